@@ -90,6 +90,10 @@ public:
     std::size_t groupCount() const;                                 // without group 0
     std::optional<std::size_t> groupNumber(std::string_view name) const;  // (?P<name>..)
 
+    // A text that every match contains, byte for byte, or empty when none is known. Lets a
+    // caller skip patterns that cannot match a line before running the matcher.
+    const std::string& requiredLiteral() const;
+
     // Leftmost-first match that starts at or after byte `from` (which must lie on a code
     // point boundary). Throws Utf8Error when the text it reads is not valid UTF-8.
     bool search(std::string_view text, Match& m, std::size_t from = 0) const;
