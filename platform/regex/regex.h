@@ -98,6 +98,9 @@ public:
     // point boundary). Throws Utf8Error when the text it reads is not valid UTF-8.
     bool search(std::string_view text, Match& m, std::size_t from = 0) const;
     bool search(std::string_view text, std::size_t from = 0) const;
+    // The same for text already checked by validateUtf8: lets a caller that runs many
+    // patterns over one text validate it once.
+    bool searchValidated(std::string_view text, Match& m, std::size_t from = 0) const;
 
     struct Program;  // the compiled form, private to the facility
 

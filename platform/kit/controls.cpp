@@ -1,0 +1,307 @@
+// Leaf widgets: text, list, check box, radio button, file name field, image, buttons.
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "internal.h"
+#include "theme.h"
+
+namespace kit {
+
+namespace {
+
+// A label that limits its height to a number of lines of its current font.
+class LineLimitedLabel : public QLabel {
+  public:
+    void setMaxLines(int lines) {
+        maxLines_ = lines;
+        setWordWrap(lines > 1);
+        applyLimit();
+    }
+
+  protected:
+    void changeEvent(QEvent* event) override {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            applyLimit();
+    }
+
+  private:
+    void applyLimit() {
+        const QMargins margins = contentsMargins();
+        setMaximumHeight(fontMetrics().lineSpacing() * maxLines_ + margins.top() +
+                         margins.bottom());
+    }
+
+    int maxLines_ = 1;
+};
+
+QIcon iconFor(const std::string& iconId) {
+    if (iconId.empty()) return {};
+    const Image image = DrawableCache::getImage(iconId);
+    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image.qImage()));
+}
+
+QWidget* makeFileNameField() {
+    auto* field = new detail::Panel;
+    auto* row = new QHBoxLayout(field);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    auto* line = new QLineEdit;
+    auto* browse = new QPushButton("...");
+    detail::applyStyleName(line, "EDIT_LINE");
+    detail::applyStyleName(browse, "BUTTON");
+    row->addWidget(line, 1);
+    row->addWidget(browse);
+    return field;
+}
+
+}  // namespace
+
+// ----- TextWidget
+
+TextWidget::TextWidget(std::string id, UIString text)
+    : Widget(std::move(id), new LineLimitedLabel) {
+    detail::applyStyleName(qtWidget(), "TEXT");
+    this->text(std::move(text));
+}
+
+TextWidget::TextWidget(std::string id, std::u32string rawText)
+    : TextWidget(std::move(id), UIString::fromRaw(std::move(rawText))) {}
+
+std::u32string TextWidget::text() const {
+    return text_.value();
+}
+
+TextWidget& TextWidget::text(UIString value) {
+    text_ = std::move(value);
+    static_cast<QLabel*>(qtWidget())->setText(detail::toQString(text_.value()));
+    return *this;
+}
+
+TextWidget& TextWidget::maxLines(int value) {
+    maxLines_ = value;
+    static_cast<LineLimitedLabel*>(qtWidget())->setMaxLines(value);
+    layoutWidth(layoutWidth());  // wrapping text takes the free width: let the parent know
+    return *this;
+}
+
+void TextWidget::languageChanged() {
+    static_cast<QLabel*>(qtWidget())->setText(detail::toQString(text_.value()));
+}
+
+// ----- ComboBox
+
+ComboBox::ComboBox(std::string id, std::vector<UIString> items)
+    : Widget(std::move(id), new QComboBox) {
+    auto* combo = static_cast<QComboBox*>(qtWidget());
+    detail::applyStyleName(combo, "COMBO_BOX");
+    QObject::connect(combo, &QComboBox::currentIndexChanged, combo,
+                     [this](int index) { selectionChanged(index); });
+    if (!items.empty()) this->items(std::move(items));
+}
+
+ComboBox& ComboBox::items(std::vector<UIString> values) {
+    items_ = std::move(values);
+    auto* combo = static_cast<QComboBox*>(qtWidget());
+    filling_ = true;
+    combo->clear();
+    for (const UIString& item : items_) combo->addItem(detail::toQString(item.value()));
+    filling_ = false;
+    selected_ = -1;
+    return selectedItemIndex(items_.empty() ? -1 : 0);
+}
+
+ComboBox& ComboBox::items(const std::vector<std::string>& keys) {
+    std::vector<UIString> values;
+    for (const std::string& key : keys) values.push_back(UIString::fromId(key));
+    return items(std::move(values));
+}
+
+std::u32string ComboBox::itemText(int index) const {
+    return items_.at(static_cast<std::size_t>(index)).value();
+}
+
+ComboBox& ComboBox::selectedItemIndex(int index) {
+    auto* combo = static_cast<QComboBox*>(qtWidget());
+    if (combo->currentIndex() != index) {
+        combo->setCurrentIndex(index);  // notifies through selectionChanged
+    } else {
+        selectionChanged(index);
+    }
+    return *this;
+}
+
+void ComboBox::selectionChanged(int index) {
+    if (filling_ || index == selected_) return;
+    selected_ = index;
+    if (onItemSelected)
+        Platform::instance().guard(false, [&] { return onItemSelected(this, index); });
+}
+
+std::u32string ComboBox::text() const {
+    return selected_ < 0 ? std::u32string() : itemText(selected_);
+}
+
+void ComboBox::languageChanged() {
+    auto* combo = static_cast<QComboBox*>(qtWidget());
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        combo->setItemText(static_cast<int>(i), detail::toQString(items_[i].value()));
+}
+
+// ----- CheckBox and RadioButton
+
+CheckBox::CheckBox(std::string id, UIString label)
+    : Widget(std::move(id), new QCheckBox), label_(std::move(label)) {
+    detail::applyStyleName(qtWidget(), "CHECKBOX");
+    languageChanged();
+}
+
+bool CheckBox::checked() const {
+    return static_cast<QCheckBox*>(qtWidget())->isChecked();
+}
+
+Widget& CheckBox::checked(bool value) {
+    static_cast<QCheckBox*>(qtWidget())->setChecked(value);
+    return *this;
+}
+
+void CheckBox::languageChanged() {
+    static_cast<QCheckBox*>(qtWidget())->setText(detail::toQString(label_.value()));
+}
+
+RadioButton::RadioButton(std::string id, UIString label)
+    : Widget(std::move(id), new QRadioButton), label_(std::move(label)) {
+    detail::applyStyleName(qtWidget(), "RADIOBUTTON");
+    languageChanged();
+}
+
+bool RadioButton::checked() const {
+    return static_cast<QRadioButton*>(qtWidget())->isChecked();
+}
+
+Widget& RadioButton::checked(bool value) {
+    static_cast<QRadioButton*>(qtWidget())->setChecked(value);
+    return *this;
+}
+
+void RadioButton::languageChanged() {
+    static_cast<QRadioButton*>(qtWidget())->setText(detail::toQString(label_.value()));
+}
+
+// ----- FileNameEditLine
+
+FileNameEditLine::FileNameEditLine(std::string id) : Widget(std::move(id), makeFileNameField()) {
+    auto* browse = qtWidget()->findChild<QPushButton*>();
+    QObject::connect(browse, &QPushButton::clicked, browse, [this] { openFileDialog(); });
+    languageChanged();
+}
+
+FileNameEditLine& FileNameEditLine::fileDialogFlags(unsigned flags) {
+    flags_ = flags;
+    return *this;
+}
+
+std::u32string FileNameEditLine::text() const {
+    return detail::fromQString(qtWidget()->findChild<QLineEdit*>()->text());
+}
+
+FileNameEditLine& FileNameEditLine::text(std::u32string_view value) {
+    qtWidget()->findChild<QLineEdit*>()->setText(detail::toQString(value));
+    return *this;
+}
+
+void FileNameEditLine::openFileDialog() {
+    const auto tr = [](const char* key) { return detail::toQString(UIStringTranslator::get(key)); };
+    QWidget* owner = qtWidget()->window();
+    auto* dialog = new QFileDialog(owner, tr("TITLE_OPEN_FILE"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode((flags_ & FileMustExist) ? QFileDialog::ExistingFile
+                                                 : QFileDialog::AnyFile);
+    dialog->setWindowModality((flags_ & FileDialogModal) ? Qt::ApplicationModal : Qt::NonModal);
+    dialog->setSizeGripEnabled((flags_ & FileDialogResizable) != 0);
+    dialog->setLabelText(QFileDialog::Accept, tr("ACTION_OPEN"));
+    dialog->setLabelText(QFileDialog::Reject, tr("ACTION_CANCEL"));
+    dialog->setLabelText(QFileDialog::LookIn, tr("FILE_DIALOG_LOOK_IN"));
+    dialog->setLabelText(QFileDialog::FileName, tr("FILE_DIALOG_FILE_NAME"));
+    dialog->setLabelText(QFileDialog::FileType, tr("FILE_DIALOG_FILE_TYPE"));
+    const QString current = qtWidget()->findChild<QLineEdit*>()->text();
+    if (!current.isEmpty()) dialog->selectFile(current);
+    if (detail::currentTheme().style("FILE_DIALOG_GRID"))
+        for (QAbstractItemView* view : dialog->findChildren<QAbstractItemView*>())
+            detail::applyStyleName(view, "FILE_DIALOG_GRID");
+    QObject::connect(dialog, &QFileDialog::fileSelected, qtWidget(), [this](const QString& file) {
+        qtWidget()->findChild<QLineEdit*>()->setText(file);
+    });
+    dialog->open();
+}
+
+void FileNameEditLine::languageChanged() {
+    qtWidget()->findChild<QPushButton*>()->setToolTip(
+        detail::toQString(UIStringTranslator::get("TITLE_OPEN_FILE")));
+}
+
+// ----- ImageWidget
+
+ImageWidget::ImageWidget(std::string id, std::string drawableId)
+    : Widget(std::move(id), new QLabel) {
+    this->drawableId(std::move(drawableId));
+}
+
+ImageWidget& ImageWidget::drawableId(std::string value) {
+    drawableId_ = std::move(value);
+    const Image image = DrawableCache::getImage(drawableId_);
+    static_cast<QLabel*>(qtWidget())->setPixmap(QPixmap::fromImage(image.qImage()));
+    return *this;
+}
+
+// ----- ImageTextButton and UrlImageTextButton
+
+ImageTextButton::ImageTextButton(const Action& action) : ImageTextButton(action, std::string()) {}
+
+ImageTextButton::ImageTextButton(std::string id, std::string iconId, UIString label)
+    : ImageTextButton(Action(0, std::move(label), std::move(iconId)), std::move(id)) {}
+
+ImageTextButton::ImageTextButton(const Action& action, std::string id)
+    : Widget(std::move(id), new QPushButton), action_(action) {
+    auto* button = static_cast<QPushButton*>(qtWidget());
+    detail::applyStyleName(button, "BUTTON");
+    button->setIcon(iconFor(action_.iconId()));
+    QObject::connect(button, &QPushButton::clicked, button, [this] { click(); });
+    languageChanged();
+}
+
+void ImageTextButton::click() {
+    if (onClick) {
+        Platform::instance().guard(false, [&] { return onClick(this); });
+        return;
+    }
+    dispatchAction(action_);
+}
+
+void ImageTextButton::languageChanged() {
+    static_cast<QPushButton*>(qtWidget())->setText(detail::toQString(action_.labelValue()));
+}
+
+UrlImageTextButton::UrlImageTextButton(std::string id, std::u32string label, std::string url,
+                                       std::string iconId)
+    : ImageTextButton(
+          Action(ACTION_OPEN_URL, UIString::fromRaw(std::move(label)), std::move(iconId))
+              .stringParam(std::move(url)),
+          std::move(id)) {
+    auto* button = static_cast<QPushButton*>(qtWidget());
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    detail::applyStyleName(button, "LINK");
+}
+
+}  // namespace kit

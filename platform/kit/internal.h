@@ -1,0 +1,64 @@
+#pragma once
+// Parts of the kit shared between its sources; code built on the kit does not include this.
+
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kit.h"
+
+namespace kit::detail {
+
+inline QString toQString(std::u32string_view text) {
+    return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
+}
+inline QString toQString(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+inline std::u32string fromQString(const QString& text) {
+    const QList<uint> codes = text.toUcs4();
+    return std::u32string(codes.begin(), codes.end());
+}
+
+// Links a Qt widget to the kit widget it stands for, and back.
+void bindNative(QWidget* native, Widget* owner);
+Widget* kitWidgetOf(QWidget* native);  // nearest kit widget at or above native
+
+// Splits a string file's text into entries as the string tables read them.
+void parseStringFile(std::string_view bytes, StringTable& table);
+// Fills the main and fallback tables for a language code from the built-in files and the
+// "i18n/" folders under the resource folders.
+void loadLanguageTables(std::string_view code, const std::vector<std::string>& resourceDirs);
+
+// Finds an image or theme file in the resource folders; empty when none.
+std::string findResourceFile(std::string_view name, const std::vector<std::string>& dirs);
+
+// The name with ".tiled" removed, if it ends so.
+std::string_view withoutTiled(std::string_view name);
+
+// A container that draws its background image (tiled or stretched) inside its margins.
+class Panel : public QWidget {
+  public:
+    explicit Panel(QWidget* parent = nullptr) : QWidget(parent) {}
+    void setBackground(const QPixmap& image, bool tiled);
+    void setBackgroundInset(QMargins inset);  // the margins, outside the background
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QPixmap background_;
+    bool tiled_ = false;
+    QMargins inset_;
+};
+
+// False when Qt would run on X11 and no X display can be opened (Qt would abort then).
+bool displayAvailable();
+
+// Sets a widget's theme style name and restyles it.
+void applyStyleName(QWidget* native, const std::string& styleName);
+
+}  // namespace kit::detail

@@ -1,0 +1,480 @@
+#include <algorithm>
+
+#include "program.h"
+#include "utf8.h"
+
+namespace rx {
+
+namespace {
+
+constexpr std::size_t kMaxInstructions = 200000;
+
+struct Width {
+    int min = 0;
+    int max = 0;  // kUnbounded when unbounded
+};
+
+int addWidths(int a, int b) {
+    if (a == kUnbounded || b == kUnbounded) return kUnbounded;
+    return std::min(a + b, 1 << 30);
+}
+
+int scaleWidth(int w, int times) {
+    if (w == kUnbounded || times == kUnbounded) return times == 0 ? 0 : (w == 0 ? 0 : kUnbounded);
+    return std::min<long long>(static_cast<long long>(w) * times, 1 << 30);
+}
+
+Width widthOf(const Node& node) {
+    switch (node.kind) {
+        case NodeKind::Char:
+        case NodeKind::Any:
+        case NodeKind::Set:
+            return {1, 1};
+        case NodeKind::Concat: {
+            Width w;
+            for (const auto& child : node.children) {
+                Width c = widthOf(*child);
+                w.min = addWidths(w.min, c.min);
+                w.max = addWidths(w.max, c.max);
+            }
+            return w;
+        }
+        case NodeKind::Alternation: {
+            Width w = widthOf(*node.children.front());
+            for (const auto& child : node.children) {
+                Width c = widthOf(*child);
+                w.min = std::min(w.min, c.min);
+                w.max = (w.max == kUnbounded || c.max == kUnbounded) ? kUnbounded
+                                                                     : std::max(w.max, c.max);
+            }
+            return w;
+        }
+        case NodeKind::Group:
+            return widthOf(*node.children.front());
+        case NodeKind::Repeat: {
+            Width c = widthOf(*node.children.front());
+            return {scaleWidth(c.min, node.min), scaleWidth(c.max, node.max)};
+        }
+        case NodeKind::BackRef:
+            return {0, kUnbounded};
+        case NodeKind::Empty:
+        case NodeKind::Assertion:
+        case NodeKind::Look:
+            return {0, 0};
+    }
+    return {0, kUnbounded};
+}
+
+// The longest literal that every match of a node contains; `exact` when the node always
+// matches exactly `text`.
+struct Literal {
+    bool exact = false;
+    std::string text;
+    std::string best;
+};
+
+Literal requiredLiteralOf(const Node& node) {
+    Literal result;
+    switch (node.kind) {
+        case NodeKind::Char:
+            if (!node.folded) {
+                result.exact = true;
+                utf8::append(result.text, node.ch);
+                result.best = result.text;
+            }
+            return result;
+        case NodeKind::Empty:
+        case NodeKind::Assertion:
+        case NodeKind::Look:
+            result.exact = true;
+            return result;
+        case NodeKind::Group:
+            return requiredLiteralOf(*node.children.front());
+        case NodeKind::Repeat: {
+            if (node.min < 1) return result;
+            Literal child = requiredLiteralOf(*node.children.front());
+            if (node.min == 1 && node.max == 1) return child;
+            result.best = child.best;
+            return result;
+        }
+        case NodeKind::Concat: {
+            result.exact = true;
+            std::string run;
+            for (const auto& child : node.children) {
+                Literal c = requiredLiteralOf(*child);
+                if (c.exact) {
+                    run += c.text;
+                    result.text += c.text;
+                    continue;
+                }
+                result.exact = false;
+                if (run.size() > result.best.size()) result.best = run;
+                if (c.best.size() > result.best.size()) result.best = c.best;
+                run.clear();
+            }
+            if (run.size() > result.best.size()) result.best = run;
+            return result;
+        }
+        default:
+            return result;
+    }
+}
+
+bool startsAnchored(const Node& node) {
+    switch (node.kind) {
+        case NodeKind::Assertion:
+            return node.assertion == AssertionKind::TextStart;
+        case NodeKind::Concat:
+            return !node.children.empty() && startsAnchored(*node.children.front());
+        case NodeKind::Group:
+            return startsAnchored(*node.children.front());
+        case NodeKind::Alternation:
+            return std::all_of(node.children.begin(), node.children.end(),
+                               [](const auto& child) { return startsAnchored(*child); });
+        default:
+            return false;
+    }
+}
+
+unsigned char leadByte(char32_t c) {
+    std::string bytes;
+    utf8::append(bytes, c);
+    return static_cast<unsigned char>(bytes[0]);
+}
+
+class Compiler {
+  public:
+    Compiler(Tree& tree, Regex::Program& program) : tree_(tree), prog_(program) {}
+
+    void compile() {
+        prog_.sets = std::move(tree_.sets);
+        prog_.groupCount = static_cast<std::size_t>(tree_.groupCount);
+        prog_.names = tree_.names;
+        prog_.memoize = !tree_.hasBackRefs;
+        emitNode(*tree_.root);
+        emit({Op::Match});
+        prog_.anchored = startsAnchored(*tree_.root);
+        prog_.requiredLiteral = requiredLiteralOf(*tree_.root).best;
+        computeFirstBytes();
+    }
+
+  private:
+    Tree& tree_;
+    Regex::Program& prog_;
+    int lookDepth_ = 0;
+    const Node* outerRepeat_ = nullptr;
+    int nullableLoopDepth_ = 0;
+
+    int pc() const { return static_cast<int>(prog_.insts.size()); }
+
+    int emit(Inst inst) {
+        prog_.insts.push_back(inst);
+        return pc() - 1;
+    }
+
+    // Reported at the outermost repetition being expanded, the one that multiplies the rest.
+    void checkSize() {
+        if (prog_.insts.size() > kMaxInstructions) {
+            throw CompileError("pattern too large", prog_.pattern, outerRepeat_->offset);
+        }
+    }
+
+    int emitSplit(int first, int second) {
+        Inst inst{Op::Split};
+        inst.x = first;
+        inst.y = second;
+        // A state inside the body of a loop that can match the empty text depends on where
+        // the iteration began (see emitLoop), so only the others are remembered.
+        if (prog_.memoize && nullableLoopDepth_ == 0) {
+            inst.memo = prog_.memoCount++;
+            prog_.memoInLook.push_back(lookDepth_ > 0);
+        }
+        return emit(inst);
+    }
+
+    void emitNode(const Node& node) {
+        switch (node.kind) {
+            case NodeKind::Empty:
+                return;
+            case NodeKind::Char:
+                emitChar(node);
+                return;
+            case NodeKind::Any:
+                emit({node.dotAll ? Op::AnyAll : Op::Any});
+                return;
+            case NodeKind::Set: {
+                Inst inst{Op::Set};
+                inst.x = node.set;
+                emit(inst);
+                return;
+            }
+            case NodeKind::Concat:
+                emitConcat(node);
+                return;
+            case NodeKind::Alternation:
+                emitAlternation(node);
+                return;
+            case NodeKind::Group:
+                emitGroup(node);
+                return;
+            case NodeKind::Repeat:
+                emitRepeat(node);
+                return;
+            case NodeKind::Assertion: {
+                Inst inst{Op::Assert};
+                inst.assertion = node.assertion;
+                emit(inst);
+                return;
+            }
+            case NodeKind::Look:
+                emitLook(node);
+                return;
+            case NodeKind::BackRef: {
+                Inst inst{Op::BackRef};
+                inst.x = node.group;
+                inst.y = node.folded ? 1 : 0;
+                emit(inst);
+                return;
+            }
+        }
+    }
+
+    void emitChar(const Node& node) {
+        Inst inst{node.folded ? Op::CharFold : Op::Char};
+        inst.x = static_cast<std::int32_t>(node.folded ? charset::fold(node.ch) : node.ch);
+        emit(inst);
+    }
+
+    static bool isPlainChar(const Node& node) {
+        return node.kind == NodeKind::Char && !node.folded;
+    }
+
+    // Runs of exact characters become one string comparison.
+    void emitConcat(const Node& node) {
+        const auto& children = node.children;
+        for (std::size_t i = 0; i < children.size();) {
+            std::size_t end = i;
+            while (end < children.size() && isPlainChar(*children[end])) ++end;
+            if (end - i >= 2) {
+                std::string text;
+                for (std::size_t k = i; k < end; ++k) utf8::append(text, children[k]->ch);
+                prog_.strings.push_back(std::move(text));
+                Inst inst{Op::Str};
+                inst.x = static_cast<std::int32_t>(prog_.strings.size() - 1);
+                emit(inst);
+                i = end;
+                continue;
+            }
+            emitNode(*children[i]);
+            ++i;
+        }
+    }
+
+    void emitAlternation(const Node& node) {
+        std::vector<int> jumpsToEnd;
+        const auto& children = node.children;
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            if (i + 1 == children.size()) {
+                emitNode(*children[i]);
+                break;
+            }
+            int split = emitSplit(0, 0);
+            prog_.insts[split].x = pc();
+            emitNode(*children[i]);
+            jumpsToEnd.push_back(emit({Op::Jmp}));
+            prog_.insts[split].y = pc();
+        }
+        for (int jump : jumpsToEnd) prog_.insts[jump].x = pc();
+    }
+
+    void emitGroup(const Node& node) {
+        if (node.group == 0) {
+            emitNode(*node.children.front());
+            return;
+        }
+        Inst open{Op::Save};
+        open.x = node.group * 2;
+        emit(open);
+        emitNode(*node.children.front());
+        Inst close{Op::Save};
+        close.x = node.group * 2 + 1;
+        emit(close);
+    }
+
+    void emitRepeat(const Node& node) {
+        const Node& body = *node.children.front();
+        bool outermost = outerRepeat_ == nullptr;
+        if (outermost) outerRepeat_ = &node;
+        for (int i = 0; i < node.min; ++i) {
+            emitNode(body);
+            checkSize();
+        }
+        if (node.max == kUnbounded) {
+            emitLoop(node, body);
+        } else {
+            emitOptionalCopies(node, body, node.max - node.min);
+        }
+        checkSize();
+        if (outermost) outerRepeat_ = nullptr;
+    }
+
+    void setSplitOrder(int split, bool greedy, int bodyPc, int exitPc) {
+        prog_.insts[split].x = greedy ? bodyPc : exitPc;
+        prog_.insts[split].y = greedy ? exitPc : bodyPc;
+    }
+
+    // A loop whose body can match the empty text must not spin: an iteration that consumed
+    // nothing leaves the loop and matching goes on after it.
+    void emitLoop(const Node& node, const Node& body) {
+        bool guard = widthOf(body).min == 0;
+        int split = emitSplit(0, 0);
+        int bodyPc = pc();
+        int reg = prog_.registerCount;
+        if (guard) {
+            ++prog_.registerCount;
+            ++nullableLoopDepth_;
+            Inst mark{Op::Mark};
+            mark.x = reg;
+            emit(mark);
+        }
+        emitNode(body);
+        int check = -1;
+        if (guard) {
+            --nullableLoopDepth_;
+            Inst inst{Op::Check};
+            inst.x = reg;
+            check = emit(inst);
+        }
+        Inst back{Op::Jmp};
+        back.x = split;
+        emit(back);
+        setSplitOrder(split, node.greedy, bodyPc, pc());
+        if (check >= 0) prog_.insts[check].y = pc();
+    }
+
+    void emitOptionalCopies(const Node& node, const Node& body, int copies) {
+        std::vector<int> splits;
+        for (int i = 0; i < copies; ++i) {
+            splits.push_back(emitSplit(0, 0));
+            emitNode(body);
+            checkSize();
+        }
+        for (std::size_t i = 0; i < splits.size(); ++i) {
+            setSplitOrder(splits[i], node.greedy, splits[i] + 1, pc());
+        }
+    }
+
+    void emitLook(const Node& node) {
+        const Node& body = *node.children.front();
+        LookInfo info;
+        info.behind = node.behind;
+        info.negated = node.negated;
+        Width w = widthOf(body);
+        info.minWidth = w.min;
+        info.maxWidth = w.max;
+        prog_.looks.push_back(info);
+        int index = static_cast<int>(prog_.looks.size()) - 1;
+        Inst look{Op::Look};
+        look.x = index;
+        emit(look);
+        prog_.looks[index].body = pc();
+        ++lookDepth_;
+        int enclosingLoops = nullableLoopDepth_;
+        nullableLoopDepth_ = 0;  // the body runs on its own and never reaches those loops' ends
+        emitNode(body);
+        nullableLoopDepth_ = enclosingLoops;
+        --lookDepth_;
+        emit({Op::LookEnd});
+        prog_.looks[index].next = pc();
+    }
+
+    // The bytes a match can start with, found by following the instructions that consume
+    // nothing from the start.
+    void computeFirstBytes() {
+        std::bitset<256> bytes;
+        std::vector<bool> seen(prog_.insts.size(), false);
+        std::vector<int> work{0};
+        while (!work.empty()) {
+            int at = work.back();
+            work.pop_back();
+            if (seen[at]) continue;
+            seen[at] = true;
+            const Inst& inst = prog_.insts[at];
+            switch (inst.op) {
+                case Op::Char:
+                    bytes.set(leadByte(static_cast<char32_t>(inst.x)));
+                    break;
+                case Op::CharFold:
+                    addFoldedLeadBytes(static_cast<char32_t>(inst.x), bytes);
+                    break;
+                case Op::Str:
+                    bytes.set(static_cast<unsigned char>(prog_.strings[inst.x][0]));
+                    break;
+                case Op::Set:
+                    addSetLeadBytes(prog_.sets[inst.x], bytes);
+                    break;
+                case Op::Any:
+                case Op::AnyAll:
+                    return;
+                case Op::Split:
+                    work.push_back(inst.x);
+                    work.push_back(inst.y);
+                    break;
+                case Op::Jmp:
+                    work.push_back(inst.x);
+                    break;
+                case Op::Look:
+                    work.push_back(prog_.looks[inst.x].next);
+                    break;
+                case Op::Save:
+                case Op::Assert:
+                case Op::Mark:
+                case Op::Check:
+                    work.push_back(at + 1);
+                    break;
+                case Op::BackRef:
+                case Op::LookEnd:
+                case Op::Match:
+                    return;
+            }
+        }
+        prog_.firstBytesKnown = true;
+        prog_.firstBytes = bytes;
+        if (bytes.count() == 1) {
+            for (int b = 0; b < 256; ++b) {
+                if (bytes.test(b)) prog_.singleFirstByte = b;
+            }
+        }
+    }
+
+    static void addFoldedLeadBytes(char32_t folded, std::bitset<256>& bytes) {
+        icu::UnicodeSet partners(static_cast<UChar32>(folded), static_cast<UChar32>(folded));
+        charset::closeOverCase(partners);
+        addRangesLeadBytes(partners, bytes);
+    }
+
+    static void addSetLeadBytes(const CharSet& set, std::bitset<256>& bytes) {
+        for (unsigned b = 0; b < 128; ++b) {
+            if (set.containsAsciiByte(static_cast<unsigned char>(b))) bytes.set(b);
+        }
+        if (set.hasNonAscii()) addRangesLeadBytes(set.set(), bytes);
+    }
+
+    static void addRangesLeadBytes(const icu::UnicodeSet& set, std::bitset<256>& bytes) {
+        for (int32_t r = 0; r < set.getRangeCount(); ++r) {
+            auto low = static_cast<char32_t>(set.getRangeStart(r));
+            auto high = static_cast<char32_t>(set.getRangeEnd(r));
+            for (; low < 0x80 && low <= high; ++low) bytes.set(low);
+            if (low > high) continue;
+            for (unsigned b = leadByte(low); b <= leadByte(high); ++b) bytes.set(b);
+        }
+    }
+};
+
+}  // namespace
+
+void compileTree(Tree& tree, Regex::Program& program) {
+    Compiler(tree, program).compile();
+}
+
+}  // namespace rx

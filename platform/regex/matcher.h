@@ -1,0 +1,14 @@
+#pragma once
+// Leftmost-first backtracking over a compiled program, with an explicit stack.
+
+#include <string_view>
+
+#include "program.h"
+
+namespace rx {
+
+// Searches valid UTF-8 `text` for the first match starting at or after `from`; fills `m`
+// when it is not null.
+bool runSearch(const Regex::Program& program, std::string_view text, std::size_t from, Match* m);
+
+}  // namespace rx

@@ -1,0 +1,75 @@
+#pragma once
+// The compiled form of a pattern: instructions for the backtracking matcher, plus what the
+// search needs to skip start positions quickly.
+
+#include <bitset>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "charset.h"
+#include "regex.h"
+#include "syntax.h"
+
+namespace rx {
+
+enum class Op : std::uint8_t {
+    Char,      // x: code point
+    CharFold,  // x: folded code point
+    Str,       // x: index into strings
+    Any,       // any code point but LF and CR
+    AnyAll,    // any code point
+    Set,       // x: index into sets
+    Split,     // try x, then y; memo: state index or -1
+    Jmp,       // x: target
+    Save,      // x: slot
+    Assert,    // assertion
+    BackRef,   // x: group, y: 1 when folded
+    Look,      // x: index into looks
+    LookEnd,   // end of a lookaround body
+    Mark,      // x: register; remembers the position where a loop iteration starts
+    Check,     // x: register; when the iteration consumed nothing, goes on at y (after the loop)
+    Match,
+};
+
+struct Inst {
+    Op op;
+    AssertionKind assertion = AssertionKind::TextStart;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t memo = -1;
+};
+
+struct LookInfo {
+    std::int32_t body = 0;  // first instruction of the body
+    std::int32_t next = 0;  // where matching goes on after a successful assertion
+    bool behind = false;
+    bool negated = false;
+    int minWidth = 0;  // in code points
+    int maxWidth = 0;  // kUnbounded when unbounded
+};
+
+struct Regex::Program {
+    std::string pattern;
+    std::vector<Inst> insts;
+    std::vector<CharSet> sets;
+    std::vector<std::string> strings;
+    std::vector<LookInfo> looks;
+    std::vector<std::pair<std::string, int>> names;
+    std::size_t groupCount = 0;
+    int registerCount = 0;
+    // Failed (instruction, position) states are remembered unless there are back references.
+    bool memoize = false;
+    int memoCount = 0;
+    std::vector<bool> memoInLook;  // by memo index: the state lies inside a lookaround body
+    bool anchored = false;         // starts with "^" outside (?m): tried at offset 0 only
+    bool firstBytesKnown = false;  // a match must start with one of firstBytes
+    std::bitset<256> firstBytes;
+    int singleFirstByte = -1;  // the only possible first byte, for memchr
+    std::string requiredLiteral;
+};
+
+// Builds the program from a parsed pattern; throws CompileError when it grows too large.
+void compileTree(Tree& tree, Regex::Program& program);
+
+}  // namespace rx

@@ -1,0 +1,166 @@
+#include "text_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+#include "platform/regex/regex.h"
+
+namespace {
+
+constexpr std::size_t Размер_буфера = 64 * 1024;
+
+[[noreturn]] void Ошибка_файла(std::string_view действие, std::string_view имя, int номер) {
+    throw std::runtime_error(Отчёт_об_ошибке_файла(действие, имя, номер));
+}
+
+int Открыть(const std::string& имя, int флаги, std::string_view действие) {
+    int дескриптор;
+    do {
+        дескриптор = ::open(имя.c_str(), флаги | O_CLOEXEC, 0666);
+    } while (дескриптор < 0 && errno == EINTR);
+    if (дескриптор < 0) Ошибка_файла(действие, имя, errno);
+    return дескриптор;
+}
+
+// close() is not retried on EINTR: on Linux the descriptor is released either way.
+int Закрыть_дескриптор(int& дескриптор) {
+    const int итог = ::close(дескриптор);
+    дескриптор = -1;
+    return итог == 0 || errno == EINTR ? 0 : errno;
+}
+
+}  // namespace
+
+std::string Отчёт_об_ошибке_файла(std::string_view действие, std::string_view имя, int номер) {
+    std::string отчёт(имя);
+    отчёт.append(": cannot ").append(действие).append(": ").append(std::strerror(номер));
+    return отчёт;
+}
+
+Входной_файл::Входной_файл(std::string имя)
+    : имя_(std::move(имя)), дескриптор_(Открыть(имя_, O_RDONLY, "open for reading")) {
+    буфер_.resize(Размер_буфера);
+}
+
+Входной_файл::~Входной_файл() {
+    if (дескриптор_ >= 0) Закрыть_дескриптор(дескриптор_);
+}
+
+bool Входной_файл::Пополнить_буфер() {
+    if (конец_файла_) return false;
+    ssize_t прочитано;
+    do {
+        прочитано = ::read(дескриптор_, буфер_.data(), буфер_.size());
+    } while (прочитано < 0 && errno == EINTR);
+    if (прочитано < 0) Ошибка_файла("read", имя_, errno);
+    начало_ = 0;
+    конец_ = static_cast<std::size_t>(прочитано);
+    конец_файла_ = прочитано == 0;
+    return !конец_файла_;
+}
+
+bool Входной_файл::Прочитать_строку(std::string& строка) {
+    строка.clear();
+    for (;;) {
+        if (начало_ == конец_ && !Пополнить_буфер()) break;
+        const char* откуда = буфер_.data() + начало_;
+        const std::size_t есть = конец_ - начало_;
+        const auto* перевод = static_cast<const char*>(std::memchr(откуда, '\n', есть));
+        const std::size_t взять = перевод ? static_cast<std::size_t>(перевод - откуда) + 1 : есть;
+        строка.append(откуда, взять);
+        начало_ += взять;
+        if (перевод) break;
+    }
+    if (строка.empty()) return false;
+    ++номер_строки_;
+    return true;
+}
+
+void Входной_файл::Закрыть() {
+    if (дескриптор_ < 0) return;
+    if (const int номер = Закрыть_дескриптор(дескриптор_)) Ошибка_файла("close", имя_, номер);
+}
+
+Выходной_файл::Выходной_файл(std::string имя)
+    : имя_(std::move(имя)),
+      дескриптор_(Открыть(имя_, O_WRONLY | O_CREAT | O_TRUNC, "open for writing")) {
+    буфер_.reserve(Размер_буфера);
+}
+
+Выходной_файл::~Выходной_файл() {
+    if (дескриптор_ < 0) return;
+    try {
+        Сбросить_буфер();
+    } catch (const std::exception&) {
+        // Already leaving after another error: the first report stands.
+    }
+    Закрыть_дескриптор(дескриптор_);
+}
+
+void Выходной_файл::Записать(std::string_view текст) {
+    if (текст.size() > буфер_.capacity() - буфер_.size()) {
+        Сбросить_буфер();
+        if (текст.size() >= буфер_.capacity()) {
+            Записать_в_файл(текст.data(), текст.size());
+            return;
+        }
+    }
+    буфер_.append(текст);
+}
+
+void Выходной_файл::Сбросить_буфер() {
+    if (буфер_.empty()) return;
+    try {
+        Записать_в_файл(буфер_.data(), буфер_.size());
+    } catch (...) {
+        буфер_.clear();  // what failed is not written again on the way out
+        throw;
+    }
+    буфер_.clear();
+}
+
+void Выходной_файл::Записать_в_файл(const char* данные, std::size_t длина) {
+    while (длина > 0) {
+        const ssize_t записано = ::write(дескриптор_, данные, длина);
+        if (записано < 0) {
+            if (errno == EINTR) continue;
+            Ошибка_файла("write", имя_, errno);
+        }
+        данные += записано;
+        длина -= static_cast<std::size_t>(записано);
+    }
+}
+
+void Выходной_файл::Закрыть() {
+    if (дескриптор_ < 0) return;
+    try {
+        Сбросить_буфер();
+    } catch (...) {
+        Закрыть_дескриптор(дескриптор_);
+        throw;
+    }
+    if (const int номер = Закрыть_дескриптор(дескриптор_)) Ошибка_файла("close", имя_, номер);
+}
+
+bool Один_и_тот_же_файл(const std::string& первый, const std::string& второй) {
+    struct stat сведения_первого = {};
+    struct stat сведения_второго = {};
+    if (::stat(первый.c_str(), &сведения_первого) != 0) return false;
+    if (::stat(второй.c_str(), &сведения_второго) != 0) return false;
+    return сведения_первого.st_dev == сведения_второго.st_dev &&
+           сведения_первого.st_ino == сведения_второго.st_ino;
+}
+
+void Проверить_utf8(std::string_view строка, const Входной_файл& файл) {
+    try {
+        rx::validateUtf8(строка);
+    } catch (const rx::Utf8Error& ошибка) {
+        throw std::runtime_error(файл.Имя() + ": line " + std::to_string(файл.Номер_строки()) +
+                                 ": invalid UTF-8 at byte " + std::to_string(ошибка.offset() + 1));
+    }
+}

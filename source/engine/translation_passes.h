@@ -1,0 +1,67 @@
+#pragma once
+// The phrase pass and the word pass: all of the translating.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine.h"
+#include "fixed_patterns.h"
+#include "literal_search.h"
+
+// The keys of the phrase dictionary ordered by decreasing length in bytes; keys of equal
+// length keep the dictionary's byte order.
+std::vector<std::string_view> Ключи_фраз(const Словарь& словарь_фраз);
+
+// The phrase pass of one run. Each key is compiled when the first line reaches it and kept
+// for the rest of the run. Once the first line has passed every key, one scan of a line for
+// the keys' required literals tells which keys need the matcher at all.
+class Перевод_фраз {
+  public:
+    explicit Перевод_фраз(const Словарь& словарь_фраз);
+    ~Перевод_фраз();
+
+    void Перевести_фразы(std::string& строка);
+
+  private:
+    struct Фраза {
+        std::string_view ключ;
+        const std::string* значение;
+        std::optional<rx::Regex> шаблон;
+    };
+
+    const rx::Regex& Шаблон(Фраза& фраза);
+    void Перевести_первую_строку(std::string& строка);
+    void Перевести_по_литералам(std::string& строка);
+    static bool Применить(Фраза& фраза, const rx::Regex& шаблон, std::string& строка);
+
+    void Собрать_кандидатов(std::size_t от);
+
+    std::vector<Фраза> фразы_;
+    std::vector<std::int32_t> без_литерала_;  // phrases that are tried on every line, in order
+    std::vector<std::int32_t> кандидаты_;
+    std::unique_ptr<Поиск_литералов> поиск_литералов_;
+};
+
+// A run's hash index of the word dictionary: word to its entry.
+using Указатель_слов = std::unordered_map<std::string_view, const Словарь::value_type*>;
+
+// Replacement of the word pass: the translation of a word, or the word itself.
+std::string Чудо_слов(std::string_view найденное, const Словарь& словарь_слов);
+std::string Чудо_слов(std::string_view найденное, const Указатель_слов& словарь_слов);
+
+// The word pass of one run.
+class Перевод_слов {
+  public:
+    Перевод_слов(const Словарь& словарь_слов, const rx::Regex& шаблон_разделителей);
+
+    void Перевести_слова(std::string& строка);
+
+  private:
+    const rx::Regex& шаблон_разделителей_;
+    Указатель_слов указатель_слов_;
+    std::vector<const Словарь::value_type*> слова_строки_;
+};

@@ -1,0 +1,117 @@
+// The start button, clicked for real: name checks, a translation, a word collection, and a
+// failed operation that is reported while the window stays open.
+#include "app_window.h"
+
+namespace {
+
+const char* const Заголовок_доклада = "Честь имею доложить";
+
+class Кнопка_работать : public Окно_программы {
+  protected:
+    void Задать_имена(const std::string& input, const std::string& output,
+                      const std::string& dictionary) {
+        страница->Редактор_входного_файла->text(kit::toUTF32(input));
+        страница->Редактор_выходного_файла->text(kit::toUTF32(output));
+        страница->Редактор_файла_словаря->text(kit::toUTF32(dictionary));
+    }
+
+    void Собирать_слова() { Нажать(страница->Выбор_Собираем_слова); }
+
+    // Clicks the start button and returns the one message box the click opened.
+    Сообщение Запустить() {
+        const std::size_t before = Сообщения().size();
+        Нажать(страница->Кнопка_работать);
+        const std::vector<Сообщение> after = Сообщения();
+        EXPECT_EQ(after.size(), before + 1);
+        return after.empty() ? Сообщение{} : after.back();
+    }
+
+    Временная_папка папка;
+};
+
+TEST_F(Кнопка_работать, EmptyNamesAreReportedInOrder) {
+    struct Case {
+        bool collect;
+        const char* input;
+        const char* output;
+        const char* dictionary;
+        const char* message;
+    };
+    const std::string some = (папка / "some").string();
+    for (const Case c : {
+             Case{false, "", "", "", "Входной файл не выбран"},
+             Case{false, "", "x", "y", "Входной файл не выбран"},
+             Case{false, some.c_str(), "", "y", "Выходной файл не выбран"},
+             Case{false, some.c_str(), "x", "", "Файл словарь не выбран"},
+             Case{true, "", "x", "", "Входной файл не выбран"},
+             Case{true, some.c_str(), "", "", "Выходной файл не выбран"},
+         }) {
+        if (c.collect) Собирать_слова();
+        Задать_имена(c.input, c.output, c.dictionary);
+        const Сообщение box = Запустить();
+        EXPECT_EQ(box.заголовок, Заголовок_доклада);
+        EXPECT_EQ(box.текст, c.message) << c.input << "|" << c.output << "|" << c.dictionary;
+    }
+    EXPECT_FALSE(std::filesystem::exists("x"));
+}
+
+TEST_F(Кнопка_работать, TranslatesTheCalendarAndKeepsTheDictionary) {
+    const auto output = папка / "out.txt";
+    const std::string dictionary = TEST_DATA_DIR "/ru_small_dictionary.txt";
+    Задать_имена(TEST_DATA_DIR "/gcal_mayapur_2026.txt", output.string(), dictionary);
+    const Сообщение box = Запустить();
+    EXPECT_EQ(box.заголовок, Заголовок_доклада);
+    EXPECT_EQ(box.текст, "Задание выполнено!");
+    EXPECT_FALSE(Прочитать_файл(output).empty());
+    EXPECT_FALSE(страница->Словарь_слов.empty() && страница->Словарь_фраз.empty());
+    EXPECT_EQ(u8(страница->Имя_загруженного_словаря), dictionary);
+}
+
+TEST_F(Кнопка_работать, CollectsWordsOnlyWithTheCollectMode) {
+    const auto input = папка / "words.txt";
+    const auto output = папка / "list.txt";
+    Записать_файл(input, "alpha beta alpha\ngamma\n");
+    Собирать_слова();
+    EXPECT_FALSE(страница->Выбор_Переводим->checked());
+    Задать_имена(input.string(), output.string(), "");
+    const Сообщение box = Запустить();
+    EXPECT_EQ(box.текст, "Словарь заполнен!");
+    EXPECT_EQ(Прочитать_файл(output), "alpha\nbeta\ngamma\n");
+}
+
+TEST_F(Кнопка_работать, RefusesAnOutputThatIsTheInput) {
+    const auto input = папка / "calendar.txt";
+    Записать_файл(input, "keep me\n");
+    Задать_имена(input.string(), input.string(), "dictionary");
+    EXPECT_EQ(Запустить().текст, "Выходной файл совпадает с входным");
+    EXPECT_EQ(Прочитать_файл(input), "keep me\n");
+}
+
+TEST_F(Кнопка_работать, ReportsInTheCurrentLanguage) {
+    Выбрать_пункт(страница->Выбор_языка, Язык_английский);
+    const Сообщение box = Запустить();
+    EXPECT_EQ(box.заголовок, "I have the honor to report");
+    EXPECT_EQ(box.текст, "The input file is not selected");
+}
+
+// A failed operation does not close the window: its report is shown and logged as an error.
+TEST_F(Кнопка_работать, FailureIsReportedAndTheWindowStaysOpen) {
+    const std::string missing = (папка / "missing.txt").string();
+    for (bool collect : {false, true}) {
+        if (collect) Собирать_слова();
+        Задать_имена(missing, (папка / "out.txt").string(),
+                     TEST_DATA_DIR "/ru_small_dictionary.txt");
+        testing::internal::CaptureStderr();
+        const Сообщение box = Запустить();
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(box.заголовок, Заголовок_доклада);
+        EXPECT_NE(box.текст.find(missing), std::string::npos) << box.текст;
+        EXPECT_NE(log.find(box.текст), std::string::npos) << log;
+        EXPECT_NE(log.find(" E  "), std::string::npos) << log;
+        EXPECT_TRUE(окно->qtWindow()->isVisible());
+        EXPECT_FALSE(kit::platform().failed());
+        EXPECT_EQ(u8(страница->Редактор_входного_файла->text()), missing);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,210 @@
+#include "translation_passes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Случай {
+    std::string строка;
+    std::string итог;
+};
+
+// Runs the lines through one phrase pass in order, as one run would: the first line
+// compiles the keys, the later ones go through the literal index.
+void Проверить_фразы(const Словарь& фразы, const std::vector<Случай>& случаи) {
+    Перевод_фраз перевод(фразы);
+    for (const auto& [строка, итог] : случаи) {
+        std::string текст = строка;
+        перевод.Перевести_фразы(текст);
+        EXPECT_EQ(текст, итог) << '"' << строка << '"';
+    }
+}
+
+TEST(КлючиФраз, ПоУбываниюДлиныВБайтахРавныеПоПорядкуБайтов) {
+    const Словарь фразы = {{"c c", ""}, {"a a", ""}, {"dddd d", ""}, {"bb b", ""}, {"я я", ""}};
+    EXPECT_EQ(Ключи_фраз(фразы),
+              (std::vector<std::string_view>{"dddd d", "я я", "bb b", "a a", "c c"}));
+}
+
+TEST(ПроходФраз, ПустойСловарьНичегоНеМеняет) {
+    Проверить_фразы({}, {{"Break fast\n", "Break fast\n"}, {"", ""}});
+}
+
+TEST(ПроходФраз, ПорядокКлючейИСемантика) {
+    const Словарь фразы = {
+        {"Sri Rama", "Шри Рама"},
+        {"Sri Rama Navami", "Рама Навами"},
+        {"Break fast", "Выход"},
+        {"Sita (Appearance)", "Явление"},
+        {"Gita \\(Jayanti\\)", "Джаянти"},
+        {"end of line$", "конец"},
+        {"so fast\\s", "F"},
+        {"foo bar", ""},
+        {"at (\\d+) am", "в $1"},
+        {"dollar sign", "a$ b"},
+        {"x y", "[$']"},
+        {"a b c", "d e"},
+        {"d e", "f g"},
+        {"(?i)ignore case", "ic"},
+    };
+    const std::vector<Случай> случаи = {
+        {"Sri Rama Navami and Sri Rama\n", "Рама Навами and Шри Рама\n"},
+        {"break fast\n", "break fast\n"},
+        {"Sita Appearance\n", "Явление\n"},
+        {"Sita (Appearance)\n", "Sita (Appearance)\n"},
+        {"Gita (Jayanti)\n", "Джаянти\n"},
+        {"end of line\n", "end of line\n"},
+        {"end of line", "конец"},
+        {"so fast\n", "F"},
+        {"a foo bar b\n", "a  b\n"},
+        {"at 6 am\n", "в 6\n"},
+        {"a dollar sign\n", "a a b\n"},
+        {"x y z\n", "[ z\n] z\n"},
+        {"a b c\n", "f g\n"},
+        {"IGNORE CASE\n", "ic\n"},
+        {"a b c and Sri Rama\n", "f g and Шри Рама\n"},
+    };
+    Проверить_фразы(фразы, случаи);
+    // The same lines again, each as the first line of a run.
+    for (const auto& случай : случаи) Проверить_фразы(фразы, {случай});
+}
+
+TEST(ПроходФраз, ОшибкаФорматаТолькоПриСовпадении) {
+    const Словарь фразы = {{"at (\\d+) am", "$2"}};
+    Перевод_фраз перевод(фразы);
+    std::string строка = "no match\n";
+    перевод.Перевести_фразы(строка);
+    EXPECT_EQ(строка, "no match\n");
+    строка = "at 6 am\n";
+    try {
+        перевод.Перевести_фразы(строка);
+        FAIL() << "no error";
+    } catch (const std::runtime_error& ошибка) {
+        EXPECT_NE(std::string(ошибка.what()).find("invalid submatch number 2"), std::string::npos);
+        EXPECT_NE(std::string(ошибка.what()).find("at (\\d+) am"), std::string::npos);
+    }
+}
+
+TEST(ПроходФраз, ПлохойКлючПадаетНаПервойСтрокеПервымВСписке) {
+    const Словарь фразы = {{"x (y", "1"}, {"bad ((key", "2"}, {"good key", "3"}};
+    Перевод_фраз перевод(фразы);
+    std::string строка = "line\n";
+    try {
+        перевод.Перевести_фразы(строка);
+        FAIL() << "no error";
+    } catch (const rx::CompileError& ошибка) {
+        EXPECT_EQ(ошибка.pattern(), "bad ((key");
+        EXPECT_NE(std::string(ошибка.what()).find("\nPattern with error: `"), std::string::npos);
+    }
+}
+
+void Проверить_слова(const Словарь& слова, const std::vector<Случай>& случаи) {
+    const Фиксированные_шаблоны шаблоны;
+    Перевод_слов перевод(слова, шаблоны.Шаблон_разделителей_слов);
+    for (const auto& [строка, итог] : случаи) {
+        std::string текст = строка;
+        перевод.Перевести_слова(текст);
+        EXPECT_EQ(текст, итог) << '"' << строка << '"';
+    }
+}
+
+TEST(ПроходСлов, ПустойСловарьНичегоНеМеняет) {
+    Проверить_слова({}, {{"Saturday at 6\n", "Saturday at 6\n"}});
+}
+
+TEST(ПроходСлов, КускиПоДлинеСПовторами) {
+    Проверить_слова({{"at", "в"}}, {{"Saturday at 6\n", "Sвurday в 6\n"}, {"at", "в"}});
+    Проверить_слова({{"a", "ab"}}, {{"a a\n", "abb abb\n"}});
+    Проверить_слова({{"Sri", "Шри"}, {"Srila", "Шрила"}}, {{"Sri Srila\n", "Шри Шрила\n"}});
+    // Equal lengths in line order: the translation of "ab" is found again by "cd".
+    Проверить_слова({{"ab", "cd"}, {"cd", "Z"}}, {{"ab cd\n", "Z Z\n"}, {"cd ab\n", "Z cd\n"}});
+}
+
+TEST(ПроходСлов, КускиКакПростойТекст) {
+    Проверить_слова({{"a|b$^\\", "X"}, {"c", "$1"}, {"(Beta)", "B"}, {"a\u00A0b", "nb"}},
+                    {
+                        {"a|b$^\\ c\n", "X $1\n"},
+                        {"(Beta)\n", "(Beta)\n"},
+                        {"a\u00A0b\n", "nb\n"},
+                        {"", ""},
+                        {" ,.;:[](){}*+?\t\r\n", " ,.;:[](){}*+?\t\r\n"},
+                    });
+}
+
+TEST(ЧудоСлов, ПереводИлиСамоСлово) {
+    const Словарь слова = {{"Jan", "Янв"}};
+    EXPECT_EQ(Чудо_слов("Jan", слова), "Янв");
+    EXPECT_EQ(Чудо_слов("Feb", слова), "Feb");
+    const Указатель_слов указатель = {{"Jan", &*слова.begin()}};
+    EXPECT_EQ(Чудо_слов("Jan", указатель), "Янв");
+    EXPECT_EQ(Чудо_слов("Feb", указатель), "Feb");
+}
+
+// The literal index and the word filter against the passes done the plain way: every key
+// compiled and applied in list order; every piece applied, longest first.
+class СравнениеСПрямымПроходом : public testing::Test {
+  protected:
+    std::string Случайный_текст(std::size_t слов) {
+        static const std::vector<std::string> слова = {"ab", "b",  "abc", "c a", "ca", "x",
+                                                       "Ab", "bc", "]",   "\r",  "-",  "я"};
+        std::string текст;
+        for (std::size_t номер = 0; номер < слов; ++номер) {
+            текст += слова[случай() % слова.size()];
+            текст += " .,\t"[случай() % 4];
+        }
+        if (случай() % 2) текст += '\n';
+        return текст;
+    }
+
+    std::mt19937 случай{20260101};
+};
+
+TEST_F(СравнениеСПрямымПроходом, ПроходФраз) {
+    Словарь фразы = {{"b (c)", "[$1]"}, {"(?i)a b", "x y"}, {"x y", "c a"},      {"a\\s", ""},
+                     {"b|c ", "bc "},   {"c a", "ab$'"},    {"[^a ]+ a", "$0 b"}};
+    for (int номер = 0; номер < 4; ++номер) фразы[Случайный_текст(2)] = Случайный_текст(1);
+    Перевод_фраз перевод(фразы);
+    std::vector<rx::Regex> шаблоны;
+    for (const std::string_view ключ : Ключи_фраз(фразы)) шаблоны.emplace_back(ключ);
+    for (int номер = 0; номер < 3000; ++номер) {
+        const std::string исходная = Случайный_текст(1 + случай() % 8);
+        std::string прямо = исходная;
+        for (const rx::Regex& шаблон : шаблоны) {
+            rx::replaceAllFormat(шаблон, прямо, фразы.at(шаблон.pattern()));
+        }
+        std::string через_индекс = исходная;
+        перевод.Перевести_фразы(через_индекс);
+        ASSERT_EQ(через_индекс, прямо) << '"' << исходная << '"';
+    }
+}
+
+TEST_F(СравнениеСПрямымПроходом, ПроходСлов) {
+    const Словарь слова = {{"ab", "b ab"}, {"b", "bc"}, {"abc", "c"}, {"я", "ab"}, {"-", "ca"}};
+    const Фиксированные_шаблоны шаблоны;
+    Перевод_слов перевод(слова, шаблоны.Шаблон_разделителей_слов);
+    for (int номер = 0; номер < 3000; ++номер) {
+        const std::string исходная = Случайный_текст(1 + случай() % 8);
+        std::string прямо = исходная;
+        std::vector<std::string> куски;
+        for (const auto кусок : rx::split(шаблоны.Шаблон_разделителей_слов, исходная)) {
+            куски.emplace_back(кусок);
+        }
+        std::stable_sort(куски.begin(), куски.end(),
+                         [](const auto& а, const auto& б) { return а.size() > б.size(); });
+        for (const std::string& кусок : куски) {
+            rx::replaceAllPlain(прямо, кусок, [&](std::string_view найденное) {
+                return Чудо_слов(найденное, слова);
+            });
+        }
+        std::string через_фильтр = исходная;
+        перевод.Перевести_слова(через_фильтр);
+        ASSERT_EQ(через_фильтр, прямо) << '"' << исходная << '"';
+    }
+}
+
+}  // namespace
