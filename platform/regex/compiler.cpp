@@ -163,7 +163,8 @@ class Compiler {
     Regex::Program& prog_;
     int lookDepth_ = 0;
     const Node* outerRepeat_ = nullptr;
-    int nullableLoopDepth_ = 0;
+    std::vector<std::int32_t>
+        nullableLoopRegisters_;  // of the loops being emitted, outermost first
 
     int pc() const { return static_cast<int>(prog_.insts.size()); }
 
@@ -183,11 +184,16 @@ class Compiler {
         Inst inst{Op::Split};
         inst.x = first;
         inst.y = second;
-        // A state inside the body of a loop that can match the empty text depends on where
-        // the iteration began (see emitLoop), so only the others are remembered.
-        if (prog_.memoize && nullableLoopDepth_ == 0) {
-            inst.memo = prog_.memoCount++;
-            prog_.memoInLook.push_back(lookDepth_ > 0);
+        // A state inside the bodies of loops that can match the empty text also depends on
+        // which of those loops began their iteration at this very position (see emitLoop):
+        // such a split has one memo state for each count of them, innermost first.
+        if (prog_.memoize) {
+            inst.memo = prog_.memoCount;
+            int variants = static_cast<int>(nullableLoopRegisters_.size()) + 1;
+            prog_.memoCount += variants;
+            prog_.memoRegisters.resize(static_cast<std::size_t>(prog_.memoCount));
+            prog_.memoRegisters[static_cast<std::size_t>(inst.memo)] = nullableLoopRegisters_;
+            for (int i = 0; i < variants; ++i) prog_.memoInLook.push_back(lookDepth_ > 0);
         }
         return emit(inst);
     }
@@ -332,7 +338,7 @@ class Compiler {
         int reg = prog_.registerCount;
         if (guard) {
             ++prog_.registerCount;
-            ++nullableLoopDepth_;
+            nullableLoopRegisters_.push_back(reg);
             Inst mark{Op::Mark};
             mark.x = reg;
             emit(mark);
@@ -340,7 +346,7 @@ class Compiler {
         emitNode(body);
         int check = -1;
         if (guard) {
-            --nullableLoopDepth_;
+            nullableLoopRegisters_.pop_back();
             Inst inst{Op::Check};
             inst.x = reg;
             check = emit(inst);
@@ -379,10 +385,11 @@ class Compiler {
         emit(look);
         prog_.looks[index].body = pc();
         ++lookDepth_;
-        int enclosingLoops = nullableLoopDepth_;
-        nullableLoopDepth_ = 0;  // the body runs on its own and never reaches those loops' ends
+        // The body runs on its own and never reaches the ends of the enclosing loops.
+        std::vector<std::int32_t> enclosingLoops;
+        enclosingLoops.swap(nullableLoopRegisters_);
         emitNode(body);
-        nullableLoopDepth_ = enclosingLoops;
+        nullableLoopRegisters_.swap(enclosingLoops);
         --lookDepth_;
         emit({Op::LookEnd});
         prog_.looks[index].next = pc();

@@ -119,6 +119,17 @@ class Matcher {
         return false;
     }
 
+    // How many of the innermost enclosing loops that can match the empty text began their
+    // current iteration at `pos` (their starts only grow inwards, so these are a suffix).
+    int loopsBegunAt(std::int32_t memo, std::size_t pos) const {
+        const auto& registers = prog_.memoRegisters[static_cast<std::size_t>(memo)];
+        int count = 0;
+        for (auto r = registers.rbegin(); r != registers.rend(); ++r, ++count) {
+            if (s_.registers[static_cast<std::size_t>(*r)] != pos) break;
+        }
+        return count;
+    }
+
     void clearMainMemo() {
         if (dirtyLow_ == npos) return;
         auto count = static_cast<std::size_t>(prog_.memoCount);
@@ -339,7 +350,7 @@ class Matcher {
                     ++pc;
                     break;
                 case Op::Split:
-                    if (inst.memo >= 0 && visited(inst.memo, pos)) {
+                    if (inst.memo >= 0 && visited(inst.memo + loopsBegunAt(inst.memo, pos), pos)) {
                         ok = false;
                         break;
                     }

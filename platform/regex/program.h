@@ -62,6 +62,9 @@ struct Regex::Program {
     bool memoize = false;
     int memoCount = 0;
     std::vector<bool> memoInLook;  // by memo index: the state lies inside a lookaround body
+    // By a split's first memo index: the registers of the loops that can match the empty text
+    // around it, outermost first.
+    std::vector<std::vector<std::int32_t>> memoRegisters;
     bool anchored = false;         // starts with "^" outside (?m): tried at offset 0 only
     bool firstBytesKnown = false;  // a match must start with one of firstBytes
     std::bitset<256> firstBytes;

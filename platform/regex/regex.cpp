@@ -1,5 +1,7 @@
 #include "regex.h"
 
+#include <algorithm>
+
 #include "matcher.h"
 #include "parser.h"
 #include "program.h"

@@ -46,8 +46,11 @@ TEST(ReplaceAll, ByFormatAndByCallback) {
     EXPECT_EQ(text, "Rama Sri Appearance\n");
 
     text = "one two";
-    rx::replaceAll(rx::Regex(R"(\w+)"), text,
-                   [](const rx::Match& m) { return "<" + std::string(m.str(0)) + ">"; });
+    rx::replaceAll(rx::Regex(R"(\w+)"), text, [](const rx::Match& m) {
+        std::string bracketed = "<";
+        bracketed += m.str(0);
+        return bracketed + ">";
+    });
     EXPECT_EQ(text, "<one> <two>");
 }
 
