@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <optional>
 
 #include "program.h"
 #include "utf8.h"
@@ -120,6 +121,15 @@ Literal requiredLiteralOf(const Node& node) {
     }
 }
 
+// The set of a program that is exactly "[set]+": the set, then a greedy loop over it.
+int setRunOf(const Regex::Program& program) {
+    const auto& insts = program.insts;
+    bool run = insts.size() == 4 && insts[0].op == Op::Set && insts[1].op == Op::Star &&
+               insts[1].y == 3 && insts[2].op == Op::Set && insts[2].x == insts[0].x &&
+               insts[3].op == Op::Match;
+    return run ? insts[0].x : -1;
+}
+
 bool startsAnchored(const Node& node) {
     switch (node.kind) {
         case NodeKind::Assertion:
@@ -155,13 +165,22 @@ class Compiler {
         emit({Op::Match});
         prog_.anchored = startsAnchored(*tree_.root);
         prog_.requiredLiteral = requiredLiteralOf(*tree_.root).best;
-        computeFirstBytes();
+        prog_.setRun = setRunOf(prog_);
+        setLeadBytes_.resize(prog_.sets.size());
+        for (bool atTextStart : {true, false}) {
+            StartScan& scan = prog_.starts[atTextStart ? 0 : 1];
+            computeFirstBytes(atTextStart, scan);
+            computePrefix(atTextStart, scan);
+        }
+        computeLoopExits();
     }
 
   private:
     Tree& tree_;
     Regex::Program& prog_;
+    std::vector<std::optional<std::bitset<256>>> setLeadBytes_;  // by set, once needed
     int lookDepth_ = 0;
+    std::size_t fusedAway_ = 0;  // jumps back that the fused loops saved
     const Node* outerRepeat_ = nullptr;
     std::vector<std::int32_t>
         nullableLoopRegisters_;  // of the loops being emitted, outermost first
@@ -174,8 +193,10 @@ class Compiler {
     }
 
     // Reported at the outermost repetition being expanded, the one that multiplies the rest.
+    // The size limit counts the instructions the plain loops would take, so that the fused
+    // loops never change which patterns are too large.
     void checkSize() {
-        if (prog_.insts.size() > kMaxInstructions) {
+        if (prog_.insts.size() + fusedAway_ > kMaxInstructions) {
             throw CompileError("pattern too large", prog_.pattern, outerRepeat_->offset);
         }
     }
@@ -332,6 +353,10 @@ class Compiler {
     // A loop whose body can match the empty text must not spin: an iteration that consumed
     // nothing leaves the loop and matching goes on after it.
     void emitLoop(const Node& node, const Node& body) {
+        if (node.greedy && matchesOneCodePoint(body)) {
+            emitStar(body);
+            return;
+        }
         bool guard = widthOf(body).min == 0;
         int split = emitSplit(0, 0);
         int bodyPc = pc();
@@ -356,6 +381,23 @@ class Compiler {
         emit(back);
         setSplitOrder(split, node.greedy, bodyPc, pc());
         if (check >= 0) prog_.insts[check].y = pc();
+    }
+
+    static bool matchesOneCodePoint(const Node& node) {
+        return isPlainChar(node) || node.kind == NodeKind::Set || node.kind == NodeKind::Any;
+    }
+
+    // A greedy loop over one code point: the matcher runs it without a frame per iteration.
+    // A greedy loop over one code point in place of the loop's split, body and jump back; it
+    // keeps the split's memo state.
+    void emitStar(const Node& body) {
+        int star = emitSplit(0, 0);
+        prog_.insts[star].op = Op::Star;
+        emitNode(body);
+        prog_.insts[star].x = static_cast<std::int32_t>(prog_.stars.size());
+        prog_.insts[star].y = pc();
+        prog_.stars.emplace_back();
+        ++fusedAway_;
     }
 
     void emitOptionalCopies(const Node& node, const Node& body, int copies) {
@@ -395,12 +437,34 @@ class Compiler {
         prog_.looks[index].next = pc();
     }
 
-    // The bytes a match can start with, found by following the instructions that consume
-    // nothing from the start.
-    void computeFirstBytes() {
+    void computeFirstBytes(bool atTextStart, StartScan& scan) {
         std::bitset<256> bytes;
+        if (!firstBytesFrom(0, atTextStart, bytes)) return;
+        scan.firstBytesKnown = true;
+        scan.firstBytes = bytes;
+        if (bytes.count() == 1) {
+            for (int b = 0; b < 256; ++b) {
+                if (bytes.test(b)) scan.singleFirstByte = b;
+            }
+        }
+    }
+
+    // For every greedy one-code-point loop, the bytes that what follows it can begin with, so
+    // that the matcher skips the exits where the rest cannot match.
+    void computeLoopExits() {
+        for (const Inst& inst : prog_.insts) {
+            if (inst.op != Op::Star) continue;
+            StarLoop& loop = prog_.stars[static_cast<std::size_t>(inst.x)];
+            loop.exitKnown = firstBytesFrom(inst.y, true, loop.exitBytes);
+        }
+    }
+
+    // The lead bytes of the first code point that every path from `start` consumes, found by
+    // following the instructions that consume nothing. False when some path can match (or do
+    // something unknown) before consuming. Away from the text's start, "^" ends a path.
+    bool firstBytesFrom(int start, bool atTextStart, std::bitset<256>& bytes) {
         std::vector<bool> seen(prog_.insts.size(), false);
-        std::vector<int> work{0};
+        std::vector<int> work{start};
         while (!work.empty()) {
             int at = work.back();
             work.pop_back();
@@ -418,13 +482,17 @@ class Compiler {
                     bytes.set(static_cast<unsigned char>(prog_.strings[inst.x][0]));
                     break;
                 case Op::Set:
-                    addSetLeadBytes(prog_.sets[inst.x], bytes);
+                    bytes |= setLeadBytes(inst.x);
                     break;
                 case Op::Any:
                 case Op::AnyAll:
-                    return;
+                    return false;
                 case Op::Split:
                     work.push_back(inst.x);
+                    work.push_back(inst.y);
+                    break;
+                case Op::Star:
+                    work.push_back(at + 1);
                     work.push_back(inst.y);
                     break;
                 case Op::Jmp:
@@ -433,25 +501,171 @@ class Compiler {
                 case Op::Look:
                     work.push_back(prog_.looks[inst.x].next);
                     break;
-                case Op::Save:
                 case Op::Assert:
-                case Op::Mark:
+                    if (atTextStart || inst.assertion != AssertionKind::TextStart) {
+                        work.push_back(at + 1);
+                    }
+                    break;
                 case Op::Check:
+                    work.push_back(inst.y);
+                    work.push_back(at + 1);
+                    break;
+                case Op::Save:
+                case Op::Mark:
                     work.push_back(at + 1);
                     break;
                 case Op::BackRef:
                 case Op::LookEnd:
                 case Op::Match:
-                    return;
+                    return false;
             }
         }
-        prog_.firstBytesKnown = true;
-        prog_.firstBytes = bytes;
-        if (bytes.count() == 1) {
-            for (int b = 0; b < 256; ++b) {
-                if (bytes.test(b)) prog_.singleFirstByte = b;
+        return true;
+    }
+
+    const std::bitset<256>& setLeadBytes(int set) {
+        auto& cached = setLeadBytes_[static_cast<std::size_t>(set)];
+        if (!cached) {
+            cached.emplace();
+            addSetLeadBytes(prog_.sets[static_cast<std::size_t>(set)], *cached);
+        }
+        return *cached;
+    }
+
+    // Follows every path from the start through the first kPrefixLength code points while
+    // they are ASCII, collecting the bytes each position can hold. A path that can end the
+    // match (or whose next step is not known) leaves every later position unconstrained.
+    void computePrefix(bool atTextStart, StartScan& scan) {
+        int open = kPrefixLength;
+        std::vector<std::uint8_t> seen(prog_.insts.size(), 0);  // bit k: reached at position k
+        std::vector<std::pair<int, int>> work{{0, 0}};
+        auto follow = [&](int at, int k) {
+            if (k < open) work.emplace_back(at, k);
+        };
+        while (!work.empty()) {
+            auto [at, k] = work.back();
+            work.pop_back();
+            if (k >= open || (seen[at] >> k) & 1u) continue;
+            seen[at] |= static_cast<std::uint8_t>(1u << k);
+            const Inst& inst = prog_.insts[at];
+            PrefixPosition& here = scan.prefix[k];
+            switch (inst.op) {
+                case Op::Char:
+                case Op::CharFold:
+                case Op::Set:
+                case Op::Any:
+                case Op::AnyAll:
+                    if (addCodePoint(inst, here)) follow(at + 1, k + 1);
+                    break;
+                case Op::Str:
+                    if (int length = addString(prog_.strings[inst.x], scan, k); length > 0) {
+                        follow(at + 1, k + length);
+                    }
+                    break;
+                case Op::Star:
+                    if (addCodePoint(prog_.insts[at + 1], here)) follow(at, k + 1);
+                    follow(inst.y, k);
+                    break;
+                case Op::Split:
+                    follow(inst.x, k);
+                    follow(inst.y, k);
+                    break;
+                case Op::Jmp:
+                    follow(inst.x, k);
+                    break;
+                case Op::Look:
+                    follow(prog_.looks[inst.x].next, k);
+                    break;
+                case Op::Assert:
+                    if (atTextStart || inst.assertion != AssertionKind::TextStart) {
+                        follow(at + 1, k);
+                    }
+                    break;
+                case Op::Check:
+                    follow(inst.y, k);
+                    follow(at + 1, k);
+                    break;
+                case Op::Save:
+                case Op::Mark:
+                    follow(at + 1, k);
+                    break;
+                case Op::BackRef:
+                case Op::LookEnd:
+                case Op::Match:
+                    open = std::min(open, k);
+                    break;
             }
         }
+        scan.prefixLength = open;
+    }
+
+    // Each adder records one code point (or set) at a position and tells whether a path
+    // through it stays all-ASCII, so that the next position is checked as well.
+    bool addCodePoint(const Inst& inst, PrefixPosition& here) const {
+        switch (inst.op) {
+            case Op::Char:
+                return addCodePoint(static_cast<char32_t>(inst.x), here);
+            case Op::CharFold:
+                return addFoldedCodePoint(static_cast<char32_t>(inst.x), here);
+            case Op::Set:
+                return addSet(prog_.sets[inst.x], here);
+            case Op::Any:
+            case Op::AnyAll: {
+                std::bitset<128> any;
+                any.set();
+                if (inst.op == Op::Any) any.reset('\n').reset('\r');
+                here.ascii |= any;
+                here.nonAscii = true;
+                return true;
+            }
+            default:
+                return false;
+        }
+    }
+
+    static bool addCodePoint(char32_t c, PrefixPosition& here) {
+        if (c < 0x80) {
+            here.ascii.set(c);
+            return true;
+        }
+        here.nonAscii = true;
+        return false;
+    }
+
+    static bool addFoldedCodePoint(char32_t folded, PrefixPosition& here) {
+        icu::UnicodeSet partners(static_cast<UChar32>(folded), static_cast<UChar32>(folded));
+        charset::closeOverCase(partners);
+        bool ascii = false;
+        for (int32_t r = 0; r < partners.getRangeCount(); ++r) {
+            for (UChar32 c = partners.getRangeStart(r); c <= partners.getRangeEnd(r); ++c) {
+                ascii = addCodePoint(static_cast<char32_t>(c), here) || ascii;
+            }
+        }
+        return ascii;
+    }
+
+    static bool addSet(const CharSet& set, PrefixPosition& here) {
+        bool ascii = false;
+        for (unsigned b = 0; b < 128; ++b) {
+            if (set.containsAsciiByte(static_cast<unsigned char>(b))) {
+                here.ascii.set(b);
+                ascii = true;
+            }
+        }
+        if (set.hasNonAscii()) here.nonAscii = true;
+        return ascii;
+    }
+
+    // The number of positions the string fills when it is ASCII throughout, else 0.
+    static int addString(const std::string& text, StartScan& scan, int k) {
+        int length = 0;
+        for (std::size_t i = 0; i < text.size(); ++i, ++length) {
+            if (k + length >= kPrefixLength) return length;
+            if (!addCodePoint(static_cast<unsigned char>(text[i]), scan.prefix[k + length])) {
+                return 0;
+            }
+        }
+        return length;
     }
 
     static void addFoldedLeadBytes(char32_t folded, std::bitset<256>& bytes) {

@@ -9,16 +9,51 @@ namespace rx {
 
 namespace {
 
+// A Branch resumes at instruction `index` at position `value`. A StarBranch stands for the
+// exits still to try of the greedy one-code-point loop at instruction `index`: at `value`,
+// then one code point back at a time down to `low`.
 struct Frame {
-    enum Kind : std::uint8_t { Branch, RestoreSlot, RestoreRegister } kind;
+    enum Kind : std::uint8_t { Branch, StarBranch, RestoreSlot, RestoreRegister } kind;
     std::int32_t index;  // instruction, slot or register
     std::size_t value;   // position or the value to restore
+    std::size_t low = 0;
+};
+
+// The backtracking stack: a plain array that only grows, so that a push is a store and a
+// compare on the hot path.
+class FrameStack {
+  public:
+    std::size_t size() const { return size_; }
+    void clear() { size_ = 0; }
+    const Frame& back() const { return frames_[size_ - 1]; }
+    void pop_back() { --size_; }
+    void push_back(const Frame& f) {
+        if (size_ == frames_.size()) grow();
+        frames_[size_++] = f;
+    }
+    // Removes the branch frames above `base`, keeping the order of the others.
+    void dropBranchesAbove(std::size_t base) {
+        std::size_t kept = base;
+        for (std::size_t i = base; i < size_; ++i) {
+            if (!isBranch(frames_[i])) frames_[kept++] = frames_[i];
+        }
+        size_ = kept;
+    }
+
+  private:
+    static bool isBranch(const Frame& f) {
+        return f.kind == Frame::Branch || f.kind == Frame::StarBranch;
+    }
+    void grow() { frames_.resize(std::max<std::size_t>(64, frames_.size() * 2)); }
+
+    std::vector<Frame> frames_;
+    std::size_t size_ = 0;
 };
 
 // Working memory reused by every search on a thread, so a search allocates nothing once
 // the buffers have grown. The memo bits are all zero between searches.
 struct Scratch {
-    std::vector<Frame> stack;
+    FrameStack stack;
     std::vector<std::size_t> slots;
     std::vector<std::size_t> registers;
     std::vector<std::uint64_t> memo;
@@ -33,15 +68,7 @@ Scratch& threadScratch() {
 class Matcher {
   public:
     Matcher(const Regex::Program& program, std::string_view text, Scratch& scratch)
-        : prog_(program), text_(text), n_(text.size()), s_(scratch) {
-        s_.stack.clear();
-        s_.slots.assign((prog_.groupCount + 1) * 2, npos);
-        s_.registers.assign(static_cast<std::size_t>(prog_.registerCount), npos);
-        if (prog_.memoize && prog_.memoCount > 0) {
-            std::size_t words = ((n_ + 1) * static_cast<std::size_t>(prog_.memoCount) + 63) / 64;
-            if (s_.memo.size() < words) s_.memo.resize(words, 0);
-        }
-    }
+        : prog_(program), text_(text), n_(text.size()), s_(scratch) {}
 
     ~Matcher() {
         clearMainMemo();
@@ -51,10 +78,17 @@ class Matcher {
     bool search(std::size_t from, Match* m) {
         if (prog_.anchored && from > 0) return false;
         for (std::size_t start = from;;) {
-            if (prog_.firstBytesKnown) {
-                start = nextCandidate(start);
+            const StartScan& scan = prog_.starts[start == 0 ? 0 : 1];
+            if (scan.firstBytesKnown) {
+                start = nextCandidate(scan, start);
                 if (start >= n_) return false;
             }
+            if (!prefixFits(scan, start)) {
+                if (prog_.anchored || start >= n_) return false;
+                start += utf8::sequenceLength(byteAt(start));
+                continue;
+            }
+            if (!prepared_) prepare();
             s_.slots[0] = start;
             if (run(0, start, npos)) {
                 s_.slots[1] = matchEnd_;
@@ -71,20 +105,46 @@ class Matcher {
     std::string_view text_;
     std::size_t n_;
     Scratch& s_;
+    bool prepared_ = false;
     std::size_t matchEnd_ = 0;
     std::size_t dirtyLow_ = npos;
     std::size_t dirtyHigh_ = 0;
 
+    // Sets the working memory up for the first start position that passes the quick checks,
+    // so that a search refused by them costs nothing more.
+    void prepare() {
+        s_.stack.clear();
+        s_.slots.assign((prog_.groupCount + 1) * 2, npos);
+        s_.registers.assign(static_cast<std::size_t>(prog_.registerCount), npos);
+        if (prog_.memoize && prog_.memoCount > 0) {
+            std::size_t words = ((n_ + 1) * static_cast<std::size_t>(prog_.memoCount) + 63) / 64;
+            if (s_.memo.size() < words) s_.memo.resize(words, 0);
+        }
+        prepared_ = true;
+    }
+
     unsigned char byteAt(std::size_t pos) const { return static_cast<unsigned char>(text_[pos]); }
 
-    std::size_t nextCandidate(std::size_t start) const {
-        if (prog_.singleFirstByte >= 0) {
-            const void* hit = std::memchr(text_.data() + start, prog_.singleFirstByte, n_ - start);
+    std::size_t nextCandidate(const StartScan& scan, std::size_t start) const {
+        if (scan.singleFirstByte >= 0) {
+            const void* hit = std::memchr(text_.data() + start, scan.singleFirstByte, n_ - start);
             return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text_.data())
                        : n_;
         }
-        while (start < n_ && !prog_.firstBytes.test(byteAt(start))) ++start;
+        while (start < n_ && !scan.firstBytes[byteAt(start)]) ++start;
         return start;
+    }
+
+    // Whether the text from `start` on can hold the first code points every match begins with.
+    bool prefixFits(const StartScan& scan, std::size_t start) const {
+        for (int k = 0; k < scan.prefixLength; ++k) {
+            std::size_t pos = start + static_cast<std::size_t>(k);
+            if (pos >= n_) return false;
+            unsigned char b = byteAt(pos);
+            if (b >= 0x80) return scan.prefix[k].nonAscii;
+            if (!scan.prefix[k].ascii[b]) return false;
+        }
+        return true;
     }
 
     void fill(Match& m) const {
@@ -302,12 +362,7 @@ class Matcher {
         }
     }
 
-    void dropBranchesAbove(std::size_t base) {
-        auto first = s_.stack.begin() + static_cast<std::ptrdiff_t>(base);
-        s_.stack.erase(std::remove_if(first, s_.stack.end(),
-                                      [](const Frame& f) { return f.kind == Frame::Branch; }),
-                       s_.stack.end());
-    }
+    void dropBranchesAbove(std::size_t base) { s_.stack.dropBranchesAbove(base); }
 
     void restore(const Frame& f) {
         if (f.kind == Frame::RestoreSlot) {
@@ -357,6 +412,9 @@ class Matcher {
                     s_.stack.push_back({Frame::Branch, inst.y, pos});
                     pc = inst.x;
                     break;
+                case Op::Star:
+                    ok = runStar(pc, pos);
+                    break;
                 case Op::Jmp:
                     pc = inst.x;
                     break;
@@ -402,6 +460,101 @@ class Matcher {
         }
     }
 
+    // The loop split of a greedy one-code-point loop, run at once over every iteration: each
+    // position the loop reaches goes through the split's memo as it would one frame at a time,
+    // and the exits are then tried from the furthest position back, skipping those where
+    // what follows the loop cannot begin.
+    bool runStar(std::int32_t& pc, std::size_t& pos) {
+        const Inst& star = prog_.insts[static_cast<std::size_t>(pc)];
+        const std::size_t low = pos;
+        std::size_t last = advanceStar(star, prog_.insts[static_cast<std::size_t>(pc) + 1], pos);
+        if (last == npos || !nextExit(star, last, low)) return false;
+        if (last > low) s_.stack.push_back({Frame::StarBranch, pc, previousBoundary(last), low});
+        pc = star.y;
+        pos = last;
+        return true;
+    }
+
+    // Consumes the loop's code points from `pos` on; returns the furthest position the loop's
+    // split was entered at, or npos when its memo refused the first one.
+    std::size_t advanceStar(const Inst& star, const Inst& body, std::size_t pos) {
+        switch (body.op) {
+            case Op::Char: {
+                const auto c = static_cast<char32_t>(body.x);
+                return advanceStarWith(star, pos, [&](std::size_t& p) { return matchChar(c, p); });
+            }
+            case Op::Set: {
+                const CharSet& set = prog_.sets[static_cast<std::size_t>(body.x)];
+                return advanceStarWith(star, pos, [&](std::size_t& p) { return matchSet(set, p); });
+            }
+            default: {
+                const bool dotAll = body.op == Op::AnyAll;
+                return advanceStarWith(star, pos,
+                                       [&](std::size_t& p) { return matchAny(dotAll, p); });
+            }
+        }
+    }
+
+    template <typename MatchOne>
+    std::size_t advanceStarWith(const Inst& star, std::size_t pos, MatchOne matchOne) {
+        const std::int32_t memo = star.memo;
+        if (memo < 0) {
+            while (matchOne(pos)) continue;
+            return pos;
+        }
+        std::size_t last = npos;
+        if (!prog_.memoRegisters[static_cast<std::size_t>(memo)].empty() ||
+            prog_.memoInLook[static_cast<std::size_t>(memo)]) {
+            while (!visited(memo + loopsBegunAt(memo, pos), pos)) {
+                last = pos;
+                if (!matchOne(pos)) break;
+            }
+            return last;
+        }
+        // The common case, marked here without the bookkeeping of visited().
+        const std::size_t first = pos;
+        const auto count = static_cast<std::size_t>(prog_.memoCount);
+        for (;;) {
+            std::size_t bit = pos * count + static_cast<std::size_t>(memo);
+            std::uint64_t& word = s_.memo[bit >> 6];
+            std::uint64_t mask = std::uint64_t{1} << (bit & 63);
+            if (word & mask) break;
+            word |= mask;
+            last = pos;
+            if (!matchOne(pos)) break;
+        }
+        if (last != npos) {
+            dirtyLow_ = std::min(dirtyLow_, first);
+            dirtyHigh_ = std::max(dirtyHigh_, last);
+        }
+        return last;
+    }
+
+    // Moves `exit` down (one code point at a time, not below `low`) to the nearest position
+    // where what follows the loop can begin; false when there is none.
+    bool nextExit(const Inst& star, std::size_t& exit, std::size_t low) const {
+        const StarLoop& loop = prog_.stars[static_cast<std::size_t>(star.x)];
+        if (!loop.exitKnown) return true;
+        for (;;) {
+            if (exit < n_ && loop.exitBytes[byteAt(exit)]) return true;
+            if (exit <= low) return false;
+            exit = previousBoundary(exit);
+        }
+    }
+
+    // The next exit of a loop's frame: false when none of its exits is left.
+    bool resumeStar(const Frame& f, std::int32_t& pc, std::size_t& pos) {
+        const Inst& star = prog_.insts[static_cast<std::size_t>(f.index)];
+        std::size_t exit = f.value;
+        if (!nextExit(star, exit, f.low)) return false;
+        if (exit > f.low) {
+            s_.stack.push_back({Frame::StarBranch, f.index, previousBoundary(exit), f.low});
+        }
+        pc = star.y;
+        pos = exit;
+        return true;
+    }
+
     // Pops to the most recent alternative above `base`, undoing group and register changes.
     bool backtrack(std::size_t base, std::int32_t& pc, std::size_t& pos) {
         while (s_.stack.size() > base) {
@@ -412,16 +565,78 @@ class Matcher {
                 pos = f.value;
                 return true;
             }
+            if (f.kind == Frame::StarBranch && resumeStar(f, pc, pos)) return true;
             restore(f);
         }
         return false;
     }
 };
 
+// The runs of one set's code points in valid text: the matches of "[set]+".
+class SetRuns {
+  public:
+    SetRuns(const CharSet& set, std::string_view text) : set_(set), text_(text) {}
+
+    // The leftmost run that starts at or after `from`, taken whole; false when there is none.
+    bool next(std::size_t from, std::size_t& begin, std::size_t& end) const {
+        begin = from;
+        end = from;
+        while (begin < text_.size() && !consume(end)) {
+            begin += utf8::sequenceLength(static_cast<unsigned char>(text_[begin]));
+            end = begin;
+        }
+        if (begin >= text_.size()) return false;
+        while (end < text_.size() && consume(end)) continue;
+        return true;
+    }
+
+  private:
+    bool consume(std::size_t& pos) const {
+        auto b = static_cast<unsigned char>(text_[pos]);
+        if (b < 0x80) {
+            if (!set_.containsAsciiByte(b)) return false;
+            ++pos;
+            return true;
+        }
+        std::size_t next = pos;
+        if (!set_.hasNonAscii() || !set_.contains(utf8::decode(text_, next))) return false;
+        pos = next;
+        return true;
+    }
+
+    const CharSet& set_;
+    std::string_view text_;
+};
+
 }  // namespace
+
+bool splitSetRun(const Regex::Program& program, std::string_view text,
+                 std::vector<std::string_view>& pieces) {
+    if (program.setRun < 0) return false;
+    const SetRuns runs(program.sets[static_cast<std::size_t>(program.setRun)], text);
+    pieces.clear();
+    if (text.empty()) return true;
+    std::size_t last = 0;
+    for (std::size_t begin = 0, end = 0; runs.next(last, begin, end); last = end) {
+        pieces.push_back(text.substr(last, begin - last));
+    }
+    pieces.push_back(text.substr(last));
+    return true;
+}
 
 bool runSearch(const Regex::Program& program, std::string_view text, std::size_t from, Match* m) {
     if (from > text.size()) return false;
+    if (program.setRun >= 0) {
+        const SetRuns runs(program.sets[static_cast<std::size_t>(program.setRun)], text);
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        if (!runs.next(from, begin, end)) return false;
+        if (m) {
+            m->subject_ = text;
+            m->groups_.assign(1, Span{begin, end});
+        }
+        return true;
+    }
     Matcher matcher(program, text, threadScratch());
     return matcher.search(from, m);
 }

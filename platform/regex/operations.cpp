@@ -1,6 +1,7 @@
 // The operations built on search: replacing, splitting, plain-text replacing, stripping.
 
 #include "charset.h"
+#include "matcher.h"
 #include "regex.h"
 #include "utf8.h"
 
@@ -8,11 +9,11 @@ namespace rx {
 
 namespace {
 
-// Calls onMatch for every match, left to right, without overlap: after an empty match the
-// search goes on one code point further, and it stops after a match that ends at the end.
+// Calls onMatch for every match in valid `text`, left to right, without overlap: after an
+// empty match the search goes on one code point further, and it stops after a match that
+// ends at the end.
 template <typename OnMatch>
 std::size_t forEachMatch(const Regex& re, std::string_view text, OnMatch onMatch) {
-    validateUtf8(text);
     Match m;
     std::size_t count = 0;
     std::size_t from = 0;
@@ -27,9 +28,12 @@ std::size_t forEachMatch(const Regex& re, std::string_view text, OnMatch onMatch
     return count;
 }
 
-std::size_t replaceEach(const Regex& re, std::string& text,
-                        const std::function<std::string(const Match&)>& replacement, bool all) {
-    std::string out;
+// Replaces the first match, or every match, of valid `text`, building the result in `out`,
+// whose buffer `text` then takes over (and the other way round).
+template <typename Replacement>
+std::size_t replaceEach(const Regex& re, std::string& text, const Replacement& replacement,
+                        bool all, std::string& out) {
+    out.clear();
     std::size_t last = 0;
     std::size_t count = 0;
     auto onMatch = [&](const Match& m) {
@@ -41,81 +45,105 @@ std::size_t replaceEach(const Regex& re, std::string& text,
         count = forEachMatch(re, text, onMatch);
     } else {
         Match m;
-        if (re.search(text, m)) {
+        if (re.searchValidated(text, m)) {
             onMatch(m);
             count = 1;
         }
     }
     if (count == 0) return 0;
     out.append(text, last, std::string::npos);
-    text = std::move(out);
+    text.swap(out);
     return count;
+}
+
+// Replacements that cannot reach back into the facility build their result here, so that a
+// replacement allocates nothing once the buffers have grown.
+template <typename Replacement>
+std::size_t replaceEach(const Regex& re, std::string& text, const Replacement& replacement,
+                        bool all) {
+    thread_local std::string out;
+    return replaceEach(re, text, replacement, all, out);
+}
+
+auto fixedText(std::string_view fixed) {
+    return [fixed](const Match&) { return fixed; };
+}
+
+auto formatted(std::string_view format, const Regex& re) {
+    return [format, &re](const Match& m) { return expandFormat(format, m, re); };
 }
 
 }  // namespace
 
 std::size_t replaceFirst(const Regex& re, std::string& text, std::string_view fixed) {
-    return replaceEach(
-        re, text, [&](const Match&) { return std::string(fixed); }, false);
+    validateUtf8(text);
+    return replaceFirstValidated(re, text, fixed);
 }
 
 std::size_t replaceAll(const Regex& re, std::string& text, std::string_view fixed) {
-    return replaceEach(
-        re, text, [&](const Match&) { return std::string(fixed); }, true);
+    validateUtf8(text);
+    return replaceAllValidated(re, text, fixed);
 }
 
 std::size_t replaceFirstFormat(const Regex& re, std::string& text, std::string_view format) {
-    return replaceEach(
-        re, text, [&](const Match& m) { return expandFormat(format, m, re); }, false);
+    validateUtf8(text);
+    return replaceEach(re, text, formatted(format, re), false);
 }
 
 std::size_t replaceAllFormat(const Regex& re, std::string& text, std::string_view format) {
-    return replaceEach(
-        re, text, [&](const Match& m) { return expandFormat(format, m, re); }, true);
+    validateUtf8(text);
+    return replaceAllFormatValidated(re, text, format);
 }
 
 std::size_t replaceAll(const Regex& re, std::string& text,
                        const std::function<std::string(const Match&)>& replacement) {
-    return replaceEach(re, text, replacement, true);
+    validateUtf8(text);
+    std::string out;  // the callback may itself replace
+    return replaceEach(re, text, replacement, true, out);
+}
+
+std::size_t replaceFirstValidated(const Regex& re, std::string& text, std::string_view fixed) {
+    return replaceEach(re, text, fixedText(fixed), false);
+}
+
+std::size_t replaceAllValidated(const Regex& re, std::string& text, std::string_view fixed) {
+    return replaceEach(re, text, fixedText(fixed), true);
+}
+
+std::size_t replaceAllFormatValidated(const Regex& re, std::string& text, std::string_view format) {
+    return replaceEach(re, text, formatted(format, re), true);
 }
 
 std::vector<std::string_view> split(const Regex& re, std::string_view text) {
+    validateUtf8(text);
     std::vector<std::string_view> pieces;
-    if (text.empty()) {
-        validateUtf8(text);
-        return pieces;
-    }
+    splitValidated(re, text, pieces);
+    return pieces;
+}
+
+void splitValidated(const Regex& re, std::string_view text, std::vector<std::string_view>& pieces) {
+    if (splitSetRun(*re.prog_, text, pieces)) return;
+    pieces.clear();
+    if (text.empty()) return;
     std::size_t last = 0;
     forEachMatch(re, text, [&](const Match& m) {
         pieces.push_back(text.substr(last, m[0].begin - last));
         last = m[0].end;
     });
     pieces.push_back(text.substr(last));
-    return pieces;
 }
 
 std::size_t replaceAllPlain(std::string& text, std::string_view needle,
                             const std::function<std::string(std::string_view)>& replacement) {
-    if (needle.empty()) return 0;
-    std::size_t found = text.find(needle);
-    if (found == std::string::npos) return 0;
-    std::string out;
-    std::size_t last = 0;
-    std::size_t count = 0;
-    while (found != std::string::npos) {
-        out.append(text, last, found - last);
-        out += replacement(std::string_view(text).substr(found, needle.size()));
-        last = found + needle.size();
-        ++count;
-        found = text.find(needle, last);
-    }
-    out.append(text, last, std::string::npos);
-    text = std::move(out);
-    return count;
+    return replaceAllPlainWith(text, needle, replacement);
 }
 
 std::string_view stripTrailingSpace(std::string_view text) {
     validateUtf8(text);
+    return stripTrailingSpaceValidated(text);
+}
+
+std::string_view stripTrailingSpaceValidated(std::string_view text) {
     std::size_t end = text.size();
     while (end > 0) {
         std::size_t before = end;

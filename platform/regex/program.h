@@ -21,6 +21,8 @@ enum class Op : std::uint8_t {
     AnyAll,    // any code point
     Set,       // x: index into sets
     Split,     // try x, then y; memo: state index or -1
+    Star,      // greedy loop over the one-code-point instruction that follows; exit: y;
+               // x: index into stars; memo as for the split it replaces
     Jmp,       // x: target
     Save,      // x: slot
     Assert,    // assertion
@@ -49,12 +51,38 @@ struct LookInfo {
     int maxWidth = 0;  // kUnbounded when unbounded
 };
 
+// The first code points of every match, one per position from the start, as far as they are
+// ASCII: a start is refused when a byte there is outside its position's set.
+inline constexpr int kPrefixLength = 8;
+
+struct PrefixPosition {
+    std::bitset<128> ascii;  // the ASCII bytes a match can have here
+    bool nonAscii = false;   // a non-ASCII code point can stand here; checking stops at it
+};
+
+struct StartScan {
+    bool firstBytesKnown = false;  // a match must start with one of firstBytes
+    std::bitset<256> firstBytes;
+    int singleFirstByte = -1;  // the only possible first byte, for memchr
+    // Positions 0 .. prefixLength-1 each need a code point, within the position's sets.
+    int prefixLength = 0;
+    PrefixPosition prefix[kPrefixLength];
+};
+
+// A greedy loop over one code point: when `exitKnown`, what follows the loop must begin
+// with a code point whose lead byte is in `exitBytes`.
+struct StarLoop {
+    bool exitKnown = false;
+    std::bitset<256> exitBytes;
+};
+
 struct Regex::Program {
     std::string pattern;
     std::vector<Inst> insts;
     std::vector<CharSet> sets;
     std::vector<std::string> strings;
     std::vector<LookInfo> looks;
+    std::vector<StarLoop> stars;
     std::vector<std::pair<std::string, int>> names;
     std::size_t groupCount = 0;
     int registerCount = 0;
@@ -65,10 +93,13 @@ struct Regex::Program {
     // By a split's first memo index: the registers of the loops that can match the empty text
     // around it, outermost first.
     std::vector<std::vector<std::int32_t>> memoRegisters;
-    bool anchored = false;         // starts with "^" outside (?m): tried at offset 0 only
-    bool firstBytesKnown = false;  // a match must start with one of firstBytes
-    std::bitset<256> firstBytes;
-    int singleFirstByte = -1;  // the only possible first byte, for memchr
+    bool anchored = false;  // starts with "^" outside (?m): tried at offset 0 only
+    // The pattern is one set repeated greedily at least once ("[...]+"): the set's index,
+    // searched by a plain scan; otherwise -1.
+    int setRun = -1;
+    // What a start position must look like: [0] for a start at offset 0, [1] for a later one
+    // (where every alternative that begins with "^" fails at once).
+    StartScan starts[2];
     std::string requiredLiteral;
 };
 

@@ -89,6 +89,10 @@ bool Regex::searchValidated(std::string_view text, Match& m, std::size_t from) c
     return runSearch(*prog_, text, from, &m);
 }
 
+bool Regex::searchValidated(std::string_view text, std::size_t from) const {
+    return runSearch(*prog_, text, from, nullptr);
+}
+
 bool Regex::search(std::string_view text, std::size_t from) const {
     validateUtf8(text);
     return runSearch(*prog_, text, from, nullptr);

@@ -101,10 +101,14 @@ public:
     // The same for text already checked by validateUtf8: lets a caller that runs many
     // patterns over one text validate it once.
     bool searchValidated(std::string_view text, Match& m, std::size_t from = 0) const;
+    bool searchValidated(std::string_view text, std::size_t from = 0) const;
 
     struct Program;  // the compiled form, private to the facility
 
 private:
+    friend void splitValidated(const Regex& re, std::string_view text,
+                               std::vector<std::string_view>& pieces);
+
     std::shared_ptr<const Program> prog_;
 };
 
@@ -122,22 +126,52 @@ std::size_t replaceAllFormat(const Regex& re, std::string& text, std::string_vie
 std::size_t replaceAll(const Regex& re, std::string& text,
                        const std::function<std::string(const Match&)>& replacement);
 
+// The same operations for a text already checked by validateUtf8; each of them keeps a valid
+// text valid, so that a caller can validate a text once and go on changing it.
+std::size_t replaceFirstValidated(const Regex& re, std::string& text, std::string_view fixed);
+std::size_t replaceAllValidated(const Regex& re, std::string& text, std::string_view fixed);
+std::size_t replaceAllFormatValidated(const Regex& re, std::string& text, std::string_view format);
+
 // The pieces between the matches, in order: an empty piece before a match at the start and
 // after a match at the end; an empty text gives no piece; a text without a match, one piece.
 std::vector<std::string_view> split(const Regex& re, std::string_view text);
+// The same into `pieces` (emptied first), for a text already checked by validateUtf8.
+void splitValidated(const Regex& re, std::string_view text, std::vector<std::string_view>& pieces);
 
 // Every occurrence of `needle` (plain text, non-overlapping, left to right) replaced by
 // replacement(occurrence). Returns the number replaced; an empty needle replaces nothing.
 std::size_t replaceAllPlain(std::string& text, std::string_view needle,
                             const std::function<std::string(std::string_view)>& replacement);
+// The same for any callable, without the cost of std::function on a hot path.
+template <typename Replacement>
+std::size_t replaceAllPlainWith(std::string& text, std::string_view needle,
+                                const Replacement& replacement);
 
 // The text without the white space (the \s set) at its end.
 std::string_view stripTrailingSpace(std::string_view text);
+std::string_view stripTrailingSpaceValidated(std::string_view text);
 
 // Throws Utf8Error at the first invalid sequence.
 void validateUtf8(std::string_view text);
 
 // Membership in the \s set: exactly 25 code points.
 bool isSpace(char32_t c);
+
+// Replaces in place: after each replacement the search goes on behind the inserted text,
+// where the rest of the text is still the original one.
+template <typename Replacement>
+std::size_t replaceAllPlainWith(std::string& text, std::string_view needle,
+                                const Replacement& replacement) {
+    if (needle.empty()) return 0;
+    std::size_t count = 0;
+    for (std::size_t found = text.find(needle); found != std::string::npos;
+         found = text.find(needle, found)) {
+        const auto inserted = replacement(std::string_view(text).substr(found, needle.size()));
+        text.replace(found, needle.size(), inserted);
+        found += std::string_view(inserted).size();
+        ++count;
+    }
+    return count;
+}
 
 }  // namespace rx

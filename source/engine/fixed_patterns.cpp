@@ -6,17 +6,17 @@ bool Может_совпасть(const rx::Regex& шаблон, std::string_view
 }
 
 bool Найти(const rx::Regex& шаблон, std::string_view текст) {
-    return Может_совпасть(шаблон, текст) && шаблон.search(текст);
+    return Может_совпасть(шаблон, текст) && шаблон.searchValidated(текст);
 }
 
 bool Найти(const rx::Regex& шаблон, std::string_view текст, rx::Match& совпадение) {
-    return Может_совпасть(шаблон, текст) && шаблон.search(текст, совпадение);
+    return Может_совпасть(шаблон, текст) && шаблон.searchValidated(текст, совпадение);
 }
 
 void Заменить_первое(const rx::Regex& шаблон, std::string& текст, std::string_view на) {
-    if (Может_совпасть(шаблон, текст)) rx::replaceFirst(шаблон, текст, на);
+    if (Может_совпасть(шаблон, текст)) rx::replaceFirstValidated(шаблон, текст, на);
 }
 
 void Заменить_все(const rx::Regex& шаблон, std::string& текст, std::string_view на) {
-    if (Может_совпасть(шаблон, текст)) rx::replaceAll(шаблон, текст, на);
+    if (Может_совпасть(шаблон, текст)) rx::replaceAllValidated(шаблон, текст, на);
 }

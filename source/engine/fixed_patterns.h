@@ -40,6 +40,8 @@ inline constexpr std::string_view Текст_шаблона_разделител
 // False at once when the pattern's required literal is missing from the text.
 bool Может_совпасть(const rx::Regex& шаблон, std::string_view текст);
 
+// Searches and replacements in a line already checked as valid UTF-8 (the run checks every
+// line as it reads it; replacements keep it valid).
 bool Найти(const rx::Regex& шаблон, std::string_view текст);
 bool Найти(const rx::Regex& шаблон, std::string_view текст, rx::Match& совпадение);
 void Заменить_первое(const rx::Regex& шаблон, std::string& текст, std::string_view на);

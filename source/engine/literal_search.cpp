@@ -10,10 +10,21 @@
     }
     Проложить_откаты();
     for (const auto& [байт, ребёнок] : узлы_[0].дети) переходы_корня_[байт] = ребёнок;
+    выходы_.reserve(узлы_.size());
+    for (std::size_t узел = 0; узел < узлы_.size(); ++узел) {
+        выходы_.push_back(узлы_[узел].литералы.empty() ? узлы_[узел].следующий_выход
+                                                       : static_cast<std::int32_t>(узел));
+    }
 }
 
 std::int32_t Поиск_литералов::Ребёнок(std::int32_t узел, unsigned char байт) const {
     const auto& дети = узлы_[узел].дети;
+    if (дети.size() <= 4) {  // most nodes: a straight look is quicker than halving
+        for (const auto& [свой_байт, ребёнок] : дети) {
+            if (свой_байт == байт) return ребёнок;
+        }
+        return -1;
+    }
     const auto место =
         std::lower_bound(дети.begin(), дети.end(), байт,
                          [](const auto& ребёнок, unsigned char б) { return ребёнок.first < б; });
@@ -68,8 +79,8 @@ std::int32_t Поиск_литералов::Переход(std::int32_t узел
     return переходы_корня_[байт];
 }
 
+// `узел` ends a literal.
 void Поиск_литералов::Отметить(std::int32_t узел) {
-    if (узлы_[узел].литералы.empty()) узел = узлы_[узел].следующий_выход;
     while (узел > 0) {
         const auto& литералы = узлы_[узел].литералы;
         // A marked node was reached before in this scan, and so were all its suffixes.
@@ -91,6 +102,6 @@ void Поиск_литералов::Просмотреть(std::string_view те
     std::int32_t узел = 0;
     for (const char знак : текст) {
         узел = Переход(узел, static_cast<unsigned char>(знак));
-        Отметить(узел);
+        if (выходы_[узел] > 0) Отметить(выходы_[узел]);
     }
 }

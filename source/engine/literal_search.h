@@ -32,6 +32,9 @@ class Поиск_литералов {
     void Отметить(std::int32_t узел);
 
     std::vector<Узел> узлы_;
+    // By node: the node itself when it ends a literal, else its nearest suffix node that does,
+    // else -1; a scan looks here before it marks anything.
+    std::vector<std::int32_t> выходы_;
     std::array<std::int32_t, 256> переходы_корня_{};  // most bytes of a text start from the root
     std::vector<std::int32_t> встреченные_;
     std::vector<std::uint32_t> отметки_;

@@ -34,7 +34,7 @@ const rx::Regex& Перевод_фраз::Шаблон(Фраза& фраза) {
 
 bool Перевод_фраз::Применить(Фраза& фраза, const rx::Regex& шаблон, std::string& строка) {
     try {
-        return rx::replaceAllFormat(шаблон, строка, *фраза.значение) > 0;
+        return rx::replaceAllFormatValidated(шаблон, строка, *фраза.значение) > 0;
     } catch (const rx::FormatError& ошибка) {
         std::string отчёт = ошибка.what();
         отчёт.append("\nPhrase with error: `").append(фраза.ключ).append("`");
@@ -122,7 +122,8 @@ std::string Чудо_слов(std::string_view найденное, const Ука�
 void Перевод_слов::Перевести_слова(std::string& строка) {
     if (указатель_слов_.empty()) return;
     слова_строки_.clear();
-    for (const std::string_view кусок : rx::split(шаблон_разделителей_, строка)) {
+    rx::splitValidated(шаблон_разделителей_, строка, куски_);
+    for (const std::string_view кусок : куски_) {
         if (кусок.empty()) continue;
         const auto запись = указатель_слов_.find(кусок);
         if (запись != указатель_слов_.end()) слова_строки_.push_back(запись->second);
@@ -130,9 +131,8 @@ void Перевод_слов::Перевести_слова(std::string& стр�
     std::stable_sort(слова_строки_.begin(), слова_строки_.end(), [](const auto* а, const auto* б) {
         return а->first.size() > б->first.size();
     });
-    for (const auto* слово : слова_строки_) {
-        rx::replaceAllPlain(строка, слово->first, [this](std::string_view найденное) {
-            return Чудо_слов(найденное, указатель_слов_);
-        });
-    }
+    const auto чудо = [this](std::string_view найденное) {
+        return Чудо_слов(найденное, указатель_слов_);
+    };
+    for (const auto* слово : слова_строки_) rx::replaceAllPlainWith(строка, слово->first, чудо);
 }

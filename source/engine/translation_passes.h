@@ -24,6 +24,7 @@ class Перевод_фраз {
     explicit Перевод_фраз(const Словарь& словарь_фраз);
     ~Перевод_фраз();
 
+    // `строка` must be valid UTF-8, as every line of a run is once read.
     void Перевести_фразы(std::string& строка);
 
   private:
@@ -58,10 +59,12 @@ class Перевод_слов {
   public:
     Перевод_слов(const Словарь& словарь_слов, const rx::Regex& шаблон_разделителей);
 
+    // `строка` must be valid UTF-8, as every line of a run is once read.
     void Перевести_слова(std::string& строка);
 
   private:
     const rx::Regex& шаблон_разделителей_;
     Указатель_слов указатель_слов_;
+    std::vector<std::string_view> куски_;
     std::vector<const Словарь::value_type*> слова_строки_;
 };

@@ -21,9 +21,11 @@ std::string Выполнить_сбор_слов(const std::string& входно
 
     Список_слов список;
     std::string строка;
+    std::vector<std::string_view> куски;
     while (вход.Прочитать_строку(строка)) {
         Проверить_utf8(строка, вход);
-        for (const std::string_view кусок : rx::split(шаблон_разделителей_сбора, строка)) {
+        rx::splitValidated(шаблон_разделителей_сбора, строка, куски);
+        for (const std::string_view кусок : куски) {
             if (!кусок.empty()) список.Добавить(кусок);
         }
     }

@@ -109,6 +109,9 @@ TEST(CompileErrors, LimitsAndEdgesThatCompile) {
     EXPECT_NO_THROW(rx::Regex(repeated("(a)", 500)));
     EXPECT_NO_THROW(rx::Regex("a{1000}"));
     EXPECT_NO_THROW(rx::Regex("a{0,1000}b"));
+    // Loops over one code point run fused, but count in the size limit as four instructions.
+    EXPECT_NO_THROW(rx::Regex("(?:(?:a+){1000}){50}"));
+    EXPECT_THROW(rx::Regex("(?:(?:a+){1000}){51}"), rx::CompileError);
     EXPECT_NO_THROW(rx::Regex(""));
     EXPECT_NO_THROW(rx::Regex("(?P<имя>x)"));
     EXPECT_NO_THROW(rx::Regex("(?P<_a1>x)"));

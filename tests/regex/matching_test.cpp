@@ -201,6 +201,31 @@ TEST(Matching, SearchFromOffsetAndAnchors) {
     EXPECT_FALSE(boundary.search("ab", m, 1));  // the character before `from` still counts
 }
 
+// The search refuses start positions by the first code points a match needs, and runs a
+// greedy loop over one code point in one go, trying only the exits where the rest can begin.
+TEST(Matching, ShortcutsKeepTheLeftmostFirstMatch) {
+    const std::vector<MatchCase> cases = {
+        {R"(((^-{3,})|(^\s?DATE)|(\d\d\w\d\d\s\d\d)))",
+         "x 12 2026 12a34 56",
+         10,
+         {"12a34 56", "12a34 56", kUnset, kUnset, "12a34 56"}},
+        {"(?i)kelvin", "\u212Aelvin", 0, {"\u212Aelvin"}},
+        {"ab\u0416c|abd", "xabЖc", 1, {"abЖc"}},
+        {R"([\w\s]+(K|G)\s)", "abc K de G xyz", 0, {"abc K de G ", "G"}},
+        {R"(\w+(?=ж)ж)", "abжжc", 0, {"abжж"}},
+        {R"((?:\w+\s)*?x\w*y)", "ab xcd xy", 0, {"ab xcd xy"}},
+        {".*ё", "aёbёc", 0, {"aёbё"}},
+        {"a[^x]*b", "aЖbЖb", 0, {"aЖbЖb"}},
+        {R"(\s*$)", "ab  ", 2, {"  "}},
+        {R"(\d+\.)", "12 345.", 3, {"345."}},
+    };
+    for (const auto& c : cases) expectCase(c);
+    rx::Regex dayOrService(R"(^\d|\d\d:)");
+    rx::Match m;
+    ASSERT_TRUE(dayOrService.search("1 12:30", m, 1));  // "^" fails away from the start
+    EXPECT_EQ(m[0].begin, 2u);
+}
+
 TEST(Matching, UnicodeSpotChecks) {
     rx::Regex space(R"(^\s$)");
     for (const char* c : {"\u0085", "\u200A", "\u3000", "\u1680", "\u202F", "\t", "\r"}) {

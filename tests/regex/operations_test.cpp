@@ -82,6 +82,8 @@ TEST(Split, PiecesIncludeTheEmptyOnesAtEitherEnd) {
     EXPECT_EQ(rx::split(separators, ""), Pieces{});
     EXPECT_EQ(rx::split(separators, " \n"), (Pieces{"", ""}));
     EXPECT_EQ(rx::split(separators, "слово\u00A0слово"), (Pieces{"слово\u00A0слово"}));
+    rx::Regex wide(R"([\s—]+)");
+    EXPECT_EQ(rx::split(wide, "\u3000a — b\u2028"), (Pieces{"", "a", "b", ""}));
 }
 
 TEST(Split, ReadsTheWholeText) {
