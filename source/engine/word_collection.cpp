@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 #include "engine.h"
 #include "fixed_patterns.h"
@@ -9,15 +10,20 @@
 
 namespace {
 
+// A place in the blocks is the block's number in the high 16 bits and the offset in the low
+// 16; a word that does not fit a block of this size gets a block of its own, at offset 0.
 constexpr std::size_t Размер_блока = 1 << 16;
+constexpr std::size_t Наибольшее_число_блоков = 1 << 16;
+constexpr std::size_t Длина_длины = sizeof(std::uint32_t);
 constexpr std::size_t Начальный_размер_указателя = 1024;
 
 }  // namespace
 
 Список_слов::Список_слов() : указатель_(Начальный_размер_указателя) {}
+Список_слов::~Список_слов() = default;
 
-// FNV-1a over the bytes, folded to 32 bits with a final mix: the low bits choose the slot,
-// and the whole value, kept in the slot, spares most comparisons of words.
+// FNV-1a over the bytes, folded to 32 bits with a final mix: the low bits choose the slot, and
+// the whole value, kept in the slot, spares most comparisons of words.
 std::uint32_t Список_слов::Хеш(std::string_view слово) {
     std::uint64_t хеш = 0xcbf29ce484222325ULL;
     for (const char байт : слово) {
@@ -26,6 +32,13 @@ std::uint32_t Список_слов::Хеш(std::string_view слово) {
     хеш ^= хеш >> 32;
     хеш *= 0xd6e8feb86659fd93ULL;
     return static_cast<std::uint32_t>(хеш >> 32);
+}
+
+std::string_view Список_слов::Слово(std::uint32_t место) const {
+    const char* начало = блоки_[(место - 1) >> 16].байты.get() + ((место - 1) & 0xFFFF);
+    std::uint32_t длина;
+    std::memcpy(&длина, начало, Длина_длины);
+    return {начало + Длина_длины, длина};
 }
 
 void Список_слов::Добавить(std::string_view слово) {
@@ -37,10 +50,16 @@ void Список_слов::Добавить_все(const std::vector<std::strin
     std::uint32_t хеши[Пачка];
     for (std::size_t начало = 0; начало < слова.size(); начало += Пачка) {
         const std::size_t конец = std::min(слова.size(), начало + Пачка);
-        const std::size_t маска = указатель_.size() - 1;
         for (std::size_t i = начало; i < конец; ++i) {
             хеши[i - начало] = Хеш(слова[i]);
-            __builtin_prefetch(&указатель_[хеши[i - начало] & маска]);
+            __builtin_prefetch(&указатель_[Первая_ячейка(хеши[i - начало])]);
+        }
+        for (std::size_t i = начало; i < конец; ++i) {
+            const Ячейка& ячейка = указатель_[Первая_ячейка(хеши[i - начало])];
+            if (ячейка.место != 0) {
+                __builtin_prefetch(блоки_[(ячейка.место - 1) >> 16].байты.get() +
+                                   ((ячейка.место - 1) & 0xFFFF));
+            }
         }
         for (std::size_t i = начало; i < конец; ++i) {
             if (!слова[i].empty()) Добавить(слова[i], хеши[i - начало]);
@@ -50,44 +69,52 @@ void Список_слов::Добавить_все(const std::vector<std::strin
 
 void Список_слов::Добавить(std::string_view слово, std::uint32_t хеш) {
     const std::size_t маска = указатель_.size() - 1;
-    for (std::size_t место = хеш & маска;; место = (место + 1) & маска) {
-        Ячейка& ячейка = указатель_[место];
-        if (ячейка.номер == 0) {
-            порядок_.push_back(Сохранить(слово));
-            ячейка = {хеш, static_cast<std::uint32_t>(порядок_.size())};
+    for (std::size_t номер = хеш & маска;; номер = (номер + 1) & маска) {
+        Ячейка& ячейка = указатель_[номер];
+        if (ячейка.место == 0) {
+            ячейка = {хеш, Сохранить(слово)};
+            ++число_слов_;
             // At most half full, so probe runs stay short.
-            if (порядок_.size() * 2 > указатель_.size()) Расширить_указатель();
+            if (число_слов_ * 2 > указатель_.size()) Расширить_указатель();
             return;
         }
-        if (ячейка.хеш == хеш && порядок_[ячейка.номер - 1] == слово) return;
+        if (ячейка.хеш == хеш && Слово(ячейка.место) == слово) return;
     }
 }
 
-// Copies the word into the current block; a word larger than a block gets a block of its own.
-// Blocks never move, so the views in порядок_ stay valid.
-std::string_view Список_слов::Сохранить(std::string_view слово) {
-    if (слово.size() > осталось_) {
-        const std::size_t размер = std::max(Размер_блока, слово.size());
-        блоки_.push_back(std::make_unique<char[]>(размер));
-        свободно_ = блоки_.back().get();
-        осталось_ = размер;
+// Appends the length and the bytes of the word; returns its place plus one.
+std::uint32_t Список_слов::Сохранить(std::string_view слово) {
+    const std::size_t нужно = Длина_длины + слово.size();
+    if (блоки_.empty() || блоки_.back().занято + нужно > Размер_блока) {
+        if (блоки_.size() == Наибольшее_число_блоков) {
+            throw std::runtime_error("the word list does not fit in memory");
+        }
+        блоки_.push_back(
+            {std::make_unique_for_overwrite<char[]>(std::max(Размер_блока, нужно)), 0});
     }
-    std::memcpy(свободно_, слово.data(), слово.size());
-    const std::string_view копия(свободно_, слово.size());
-    свободно_ += слово.size();
-    осталось_ -= слово.size();
-    return копия;
+    Блок& блок = блоки_.back();
+    const auto длина = static_cast<std::uint32_t>(слово.size());
+    std::memcpy(блок.байты.get() + блок.занято, &длина, Длина_длины);
+    std::memcpy(блок.байты.get() + блок.занято + Длина_длины, слово.data(), слово.size());
+    const auto место = static_cast<std::uint32_t>(((блоки_.size() - 1) << 16) | блок.занято);
+    блок.занято += нужно;
+    return место + 1;
 }
 
 // Rehashing reads only the old slots: each keeps the hash its place was taken from.
 void Список_слов::Расширить_указатель() {
     std::vector<Ячейка> новый(указатель_.size() * 2);
     const std::size_t маска = новый.size() - 1;
-    for (const Ячейка& ячейка : указатель_) {
-        if (ячейка.номер == 0) continue;
-        std::size_t место = ячейка.хеш & маска;
-        while (новый[место].номер != 0) место = (место + 1) & маска;
-        новый[место] = ячейка;
+    constexpr std::size_t Вперёд = 8;  // how far ahead the new slots are fetched
+    for (std::size_t старый = 0; старый < указатель_.size(); ++старый) {
+        if (старый + Вперёд < указатель_.size()) {
+            __builtin_prefetch(&новый[указатель_[старый + Вперёд].хеш & маска], 1);
+        }
+        const Ячейка& ячейка = указатель_[старый];
+        if (ячейка.место == 0) continue;
+        std::size_t номер = ячейка.хеш & маска;
+        while (новый[номер].место != 0) номер = (номер + 1) & маска;
+        новый[номер] = ячейка;
     }
     указатель_ = std::move(новый);
 }
@@ -110,10 +137,10 @@ std::string Выполнить_сбор_слов(const std::string& входно
         rx::splitValidated(шаблон_разделителей_сбора, строка, куски);
         список.Добавить_все(куски);
     }
-    for (const std::string_view слово : список.Слова()) {
+    список.Для_каждого_слова([&выход](std::string_view слово) {
         выход.Записать(слово);
         выход.Записать("\n");
-    }
+    });
     выход.Закрыть();
     вход.Закрыть();
     return Ключи_сообщений::Словарь_заполнен;

@@ -80,9 +80,23 @@ TEST(СписокСлов, ПовторыНаходятсяВЛюбомКоли�
     for (int круг = 0; круг < 2; ++круг) {
         for (int номер = 0; номер < 100000; ++номер) список.Добавить("w" + std::to_string(номер));
     }
-    ASSERT_EQ(список.Слова().size(), 100000u);
-    EXPECT_EQ(список.Слова().front(), "w0");
-    EXPECT_EQ(список.Слова().back(), "w99999");
+    std::vector<std::string> слова;
+    список.Для_каждого_слова([&слова](std::string_view слово) { слова.emplace_back(слово); });
+    ASSERT_EQ(список.Число_слов(), 100000u);
+    ASSERT_EQ(слова.size(), 100000u);
+    EXPECT_EQ(слова.front(), "w0");
+    EXPECT_EQ(слова.back(), "w99999");
+}
+
+TEST(СписокСлов, СловаДлиннееБлокаХранятсяЦеликом) {
+    Список_слов список;
+    const std::string длинное(70000, 'x');
+    for (const std::string& слово : {std::string("a"), длинное, std::string("b"), длинное}) {
+        список.Добавить(слово);
+    }
+    std::vector<std::string> слова;
+    список.Для_каждого_слова([&слова](std::string_view слово) { слова.emplace_back(слово); });
+    EXPECT_EQ(слова, (std::vector<std::string>{"a", длинное, "b"}));
 }
 
 }  // namespace
