@@ -19,13 +19,13 @@ inline constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
 // A pattern that does not compile. what() is the full report built by errorReport().
 class CompileError : public std::runtime_error {
-public:
+  public:
     CompileError(std::string reason, std::string pattern, std::size_t offset);
     const std::string& reason() const { return reason_; }
     const std::string& pattern() const { return pattern_; }
     std::size_t offset() const { return offset_; }  // byte offset of the fault in the pattern
 
-private:
+  private:
     std::string reason_;
     std::string pattern_;
     std::size_t offset_;
@@ -37,17 +37,17 @@ std::string errorReport(std::string_view reason, std::string_view pattern, std::
 
 // A replacement format that cannot be expanded; what() is the message alone.
 class FormatError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // Text that is not valid UTF-8 where a pattern reads it.
 class Utf8Error : public std::runtime_error {
-public:
+  public:
     explicit Utf8Error(std::size_t offset);
     std::size_t offset() const { return offset_; }  // byte offset of the bad sequence
 
-private:
+  private:
     std::size_t offset_;
 };
 
@@ -63,7 +63,7 @@ class Regex;
 
 // The result of a search: group 0 is the whole match, then groups 1..groupCount().
 class Match {
-public:
+  public:
     std::size_t size() const { return groups_.size(); }
     const Span& operator[](std::size_t i) const { return groups_[i]; }
     std::string_view str(std::size_t i) const;  // empty for a group that took no part
@@ -77,7 +77,7 @@ public:
 };
 
 class Regex {
-public:
+  public:
     // Compiles the pattern with no options set; throws CompileError.
     explicit Regex(std::string_view pattern);
     ~Regex();
@@ -87,7 +87,7 @@ public:
     Regex& operator=(Regex&&) noexcept;
 
     const std::string& pattern() const;
-    std::size_t groupCount() const;                                 // without group 0
+    std::size_t groupCount() const;                                       // without group 0
     std::optional<std::size_t> groupNumber(std::string_view name) const;  // (?P<name>..)
 
     // A text that every match contains, byte for byte, or empty when none is known. Lets a
@@ -105,7 +105,7 @@ public:
 
     struct Program;  // the compiled form, private to the facility
 
-private:
+  private:
     friend void splitValidated(const Regex& re, std::string_view text,
                                std::vector<std::string_view>& pieces);
 
