@@ -1,6 +1,6 @@
 #include "Kellamiro_convert.h"
 
-#include <exception>
+#include <stdexcept>
 #include <string_view>
 
 #include "addresses.h"
@@ -206,7 +206,9 @@ void Класс_Толмачилка_переводчик::Наряд_прогр
 }
 
 // A failed operation (a file that cannot be opened, bad UTF-8, a bad phrase) is reported and
-// logged, and the window stays open with everything the user set in it.
+// logged, and the window stays open with everything the user set in it. The operations report
+// such failures as std::runtime_error; any other exception is a fault of the program and goes
+// on to the kit, which ends the message loop with status 1.
 bool Класс_Толмачилка_переводчик::Работаем_по_Бренниковски(kit::Widget*) {
     try {
         if (Выбор_Переводим->checked()) {
@@ -214,7 +216,7 @@ bool Класс_Толмачилка_переводчик::Работаем_по
         } else if (Выбор_Собираем_слова->checked()) {
             Собираем_слова_в_файл();
         }
-    } catch (const std::exception& ошибка) {
+    } catch (const std::runtime_error& ошибка) {
         kit::Log::e(ошибка.what());
         Доложить(kit::UIString::fromRaw(std::string_view(ошибка.what())));
     }

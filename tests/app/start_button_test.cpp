@@ -1,5 +1,7 @@
 // The start button, clicked for real: name checks, a translation, a word collection, and a
 // failed operation that is reported while the window stays open.
+#include <stdexcept>
+
 #include "app_window.h"
 
 namespace {
@@ -112,6 +114,19 @@ TEST_F(Кнопка_работать, FailureIsReportedAndTheWindowStaysOpen) {
         EXPECT_FALSE(kit::platform().failed());
         EXPECT_EQ(u8(страница->Редактор_входного_файла->text()), missing);
     }
+}
+
+// A fault of the program itself, unlike a failed file or pattern, is not turned into a message:
+// the start handler lets it through to the kit, which ends the program with status 1.
+class Страница_с_ошибкой_программы : public Класс_Толмачилка_переводчик {
+  public:
+    using Класс_Толмачилка_переводчик::Класс_Толмачилка_переводчик;
+    void Переводим() override { throw std::logic_error("a fault of the program"); }
+};
+
+TEST(StartHandler, LetsAFaultOfTheProgramThroughToTheKit) {
+    Страница_с_ошибкой_программы page("page");
+    EXPECT_THROW(page.Работаем_по_Бренниковски(nullptr), std::logic_error);
 }
 
 }  // namespace
