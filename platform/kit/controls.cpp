@@ -158,43 +158,31 @@ void ComboBox::languageChanged() {
 
 // ----- CheckBox and RadioButton
 
-CheckBox::CheckBox(std::string id, UIString label)
-    : Widget(std::move(id), new QCheckBox), label_(std::move(label)) {
-    detail::applyStyleName(qtWidget(), "CHECKBOX");
+CheckableButton::CheckableButton(std::string id, QWidget* native, UIString label,
+                                 const char* styleName)
+    : Widget(std::move(id), native), label_(std::move(label)) {
+    detail::applyStyleName(qtWidget(), styleName);
     languageChanged();
 }
 
-bool CheckBox::checked() const {
-    return static_cast<QCheckBox*>(qtWidget())->isChecked();
+bool CheckableButton::checked() const {
+    return static_cast<QAbstractButton*>(qtWidget())->isChecked();
 }
 
-Widget& CheckBox::checked(bool value) {
-    static_cast<QCheckBox*>(qtWidget())->setChecked(value);
+Widget& CheckableButton::checked(bool value) {
+    static_cast<QAbstractButton*>(qtWidget())->setChecked(value);
     return *this;
 }
 
-void CheckBox::languageChanged() {
-    static_cast<QCheckBox*>(qtWidget())->setText(detail::toQString(label_.value()));
+void CheckableButton::languageChanged() {
+    static_cast<QAbstractButton*>(qtWidget())->setText(detail::toQString(label_.value()));
 }
+
+CheckBox::CheckBox(std::string id, UIString label)
+    : CheckableButton(std::move(id), new QCheckBox, std::move(label), "CHECKBOX") {}
 
 RadioButton::RadioButton(std::string id, UIString label)
-    : Widget(std::move(id), new QRadioButton), label_(std::move(label)) {
-    detail::applyStyleName(qtWidget(), "RADIOBUTTON");
-    languageChanged();
-}
-
-bool RadioButton::checked() const {
-    return static_cast<QRadioButton*>(qtWidget())->isChecked();
-}
-
-Widget& RadioButton::checked(bool value) {
-    static_cast<QRadioButton*>(qtWidget())->setChecked(value);
-    return *this;
-}
-
-void RadioButton::languageChanged() {
-    static_cast<QRadioButton*>(qtWidget())->setText(detail::toQString(label_.value()));
-}
+    : CheckableButton(std::move(id), new QRadioButton, std::move(label), "RADIOBUTTON") {}
 
 // ----- FileNameEditLine
 

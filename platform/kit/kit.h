@@ -417,33 +417,35 @@ class ComboBox : public Widget {
     bool filling_ = false;
 };
 
-// Check box and radio button; radio buttons with the same parent exclude each other.
-class CheckBox : public Widget {
+// A button with a keyed label and a checked state: the common part of the check box and the
+// radio button.
+class CheckableButton : public Widget {
   public:
-    explicit CheckBox(std::string id = {}, UIString label = {});
-    CheckBox(std::string id, std::string labelKey)
-        : CheckBox(std::move(id), UIString::fromId(std::move(labelKey))) {}
     bool checked() const override;
     Widget& checked(bool value) override;
     std::u32string text() const override { return label_.value(); }
     void languageChanged() override;
+
+  protected:
+    CheckableButton(std::string id, QWidget* native, UIString label, const char* styleName);
 
   private:
     UIString label_;
 };
 
-class RadioButton : public Widget {
+// Check box and radio button; radio buttons with the same parent exclude each other.
+class CheckBox : public CheckableButton {
+  public:
+    explicit CheckBox(std::string id = {}, UIString label = {});
+    CheckBox(std::string id, std::string labelKey)
+        : CheckBox(std::move(id), UIString::fromId(std::move(labelKey))) {}
+};
+
+class RadioButton : public CheckableButton {
   public:
     explicit RadioButton(std::string id = {}, UIString label = {});
     RadioButton(std::string id, std::string labelKey)
         : RadioButton(std::move(id), UIString::fromId(std::move(labelKey))) {}
-    bool checked() const override;
-    Widget& checked(bool value) override;
-    std::u32string text() const override { return label_.value(); }
-    void languageChanged() override;
-
-  private:
-    UIString label_;
 };
 
 // Flags of the file dialog opened by a FileNameEditLine.
