@@ -222,25 +222,19 @@ void register_file_benchmarks(const Workload& work) {
             });
         }
     }
-    for (std::size_t lines : calendar_sizes) {
-        add(collect_name(lines), [&work, lines](benchmark::State& state) {
+    const auto add_collection = [&work](const std::string& name, fs::path input) {
+        add(name, [&work, input = std::move(input)](benchmark::State& state) {
             for (auto _ : state) {
                 expect_outcome(state,
-                               Выполнить_сбор_слов(work.calendar(lines).string(),
-                                                   work.output("collect").string()),
+                               Выполнить_сбор_слов(input.string(), work.output("collect").string()),
                                Ключи_сообщений::Словарь_заполнен);
             }
         });
-    }
+    };
+    for (std::size_t lines : calendar_sizes)
+        add_collection(collect_name(lines), work.calendar(lines));
     for (std::size_t distinct : distinct_word_counts) {
-        add(distinct_name(distinct), [&work, distinct](benchmark::State& state) {
-            for (auto _ : state) {
-                expect_outcome(state,
-                               Выполнить_сбор_слов(work.word_list_input(distinct).string(),
-                                                   work.output("collect").string()),
-                               Ключи_сообщений::Словарь_заполнен);
-            }
-        });
+        add_collection(distinct_name(distinct), work.word_list_input(distinct));
     }
 }
 
