@@ -12,9 +12,8 @@
 
 namespace kit::detail {
 
-inline QString toQString(std::u32string_view text) {
-    return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
-}
+// Values that are no code point become U+FFFD; a leading byte-order mark is kept.
+QString toQString(std::u32string_view text);
 inline QString toQString(std::string_view utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }

@@ -1,89 +1,55 @@
-// UTF-8 <-> UTF-32 conversion for widget text.
-#include "kit.h"
+// UTF-8 <-> UTF-32 conversion for widget text, through Qt's codecs. Both directions keep a
+// leading byte-order mark as a character (Qt's plain conversions drop it) and replace what is
+// not text with U+FFFD.
+#include <QStringDecoder>
+#include <QSysInfo>
+#include <algorithm>
+
+#include "internal.h"
 
 namespace kit {
 
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
+constexpr auto kAsText = QStringConverter::Flag::Stateless |  // a cut-off sequence is replaced
+                         QStringConverter::Flag::ConvertInitialBom;
 
-bool isContinuation(unsigned char byte) {
-    return (byte & 0xC0) == 0x80;
+bool isCodePoint(char32_t code) {
+    return code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
 }
 
-// Decodes one character at text[pos]; advances pos past it (one byte for an invalid sequence).
-char32_t decodeOne(std::string_view text, std::size_t& pos) {
-    const auto lead = static_cast<unsigned char>(text[pos]);
-    int length = 0;
-    char32_t code = 0;
-    char32_t minimum = 0;
-    if (lead < 0x80) {
-        ++pos;
-        return lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2, code = lead & 0x1F, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, code = lead & 0x0F, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, code = lead & 0x07, minimum = 0x10000;
-    } else {
-        ++pos;
-        return kReplacement;
-    }
-    if (pos + length > text.size()) {
-        ++pos;
-        return kReplacement;
-    }
-    for (int i = 1; i < length; ++i) {
-        const auto byte = static_cast<unsigned char>(text[pos + i]);
-        if (!isContinuation(byte)) {
-            ++pos;
-            return kReplacement;
-        }
-        code = (code << 6) | (byte & 0x3F);
-    }
-    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-        ++pos;
-        return kReplacement;
-    }
-    pos += length;
-    return code;
+// Qt's UTF-32 decoder lets surrogates through, to be paired with their neighbours.
+std::u32string withValidCodePoints(std::u32string_view text) {
+    std::u32string valid(text);
+    std::replace_if(
+        valid.begin(), valid.end(), [](char32_t code) { return !isCodePoint(code); }, U'\uFFFD');
+    return valid;
 }
 
-void encodeOne(char32_t code, std::string& out) {
-    if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = kReplacement;
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
+QString fromValidUTF32(std::u32string_view text) {
+    QStringDecoder decoder(QSysInfo::ByteOrder == QSysInfo::LittleEndian
+                               ? QStringConverter::Utf32LE
+                               : QStringConverter::Utf32BE,
+                           kAsText);
+    return decoder(QByteArrayView(reinterpret_cast<const char*>(text.data()),
+                                  static_cast<qsizetype>(text.size() * sizeof(char32_t))));
 }
 
 }  // namespace
 
+QString detail::toQString(std::u32string_view text) {
+    if (std::all_of(text.begin(), text.end(), isCodePoint)) return fromValidUTF32(text);
+    return fromValidUTF32(withValidCodePoints(text));
+}
+
 std::u32string toUTF32(std::string_view utf8) {
-    std::u32string out;
-    out.reserve(utf8.size());
-    std::size_t pos = 0;
-    while (pos < utf8.size()) out += decodeOne(utf8, pos);
-    return out;
+    QStringDecoder decoder(QStringConverter::Utf8, kAsText);
+    return detail::fromQString(
+        decoder(QByteArrayView(utf8.data(), static_cast<qsizetype>(utf8.size()))));
 }
 
 std::string toUTF8(std::u32string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char32_t code : text) encodeOne(code, out);
-    return out;
+    return detail::toQString(text).toStdString();
 }
 
 }  // namespace kit
