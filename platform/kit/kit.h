@@ -29,7 +29,7 @@ std::u32string toUTF32(std::string_view utf8);  // invalid bytes become U+FFFD
 std::string toUTF8(std::u32string_view text);
 
 // ---------------------------------------------------------------------------------------------
-// Logger: one line per message on standard error, "YYYY-MM-DD hh:mm:ss.mmm L  message".
+// Logger: messages on standard error, each of their lines prefixed "YYYY-MM-DD hh:mm:ss.mmm L  ".
 
 enum class LogLevel { Fatal, Error, Warn, Info, Debug, Trace };
 

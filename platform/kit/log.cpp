@@ -1,4 +1,4 @@
-// The logger: warnings and worse on standard error, one line per message.
+// The logger: warnings and worse on standard error; every line of a message carries the prefix.
 #include <QtGlobal>
 #include <chrono>
 #include <cstdio>
@@ -45,6 +45,22 @@ std::string linePrefix(LogLevel level) {
     return prefix;
 }
 
+// The message with the prefix before each of its lines; a final line feed ends the last line
+// rather than starting an empty one.
+std::string prefixEveryLine(std::string_view message, const std::string& prefix) {
+    if (!message.empty() && message.back() == '\n') message.remove_suffix(1);
+    std::string text;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = message.find('\n', start);
+        text += prefix;
+        text.append(message.substr(start, end - start));  // to the end when end is npos
+        text += '\n';
+        if (end == std::string_view::npos) return text;
+        start = end + 1;
+    }
+}
+
 LogLevel levelOf(QtMsgType type) {
     switch (type) {
         case QtDebugMsg:
@@ -77,10 +93,8 @@ LogLevel Log::level() {
 
 void Log::write(LogLevel level, std::string_view message) {
     if (level > currentLevel) return;
-    std::string line = linePrefix(level);
-    line.append(message);
-    line += '\n';
-    std::fwrite(line.data(), 1, line.size(), stderr);
+    const std::string text = prefixEveryLine(message, linePrefix(level));
+    std::fwrite(text.data(), 1, text.size(), stderr);
     std::fflush(stderr);
 }
 

@@ -29,6 +29,18 @@ TEST(Logger, LineFormatAndLevel) {
     EXPECT_TRUE(line.match(text).hasMatch()) << text.toStdString();
 }
 
+TEST(Logger, EveryLineOfAMessageHasThePrefix) {
+    kit_test::LogCapture log;
+    kit::Log::e("first\nsecond\n\nfourth\n");
+    qWarning("from Qt\nand on");
+    const QString text = QString::fromStdString(log.text());
+    const QString prefix = "\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}\\.\\d{3} ";
+    const QRegularExpression lines("^" + prefix + "E  first\\n" + prefix + "E  second\\n" + prefix +
+                                   "E  \\n" + prefix + "E  fourth\\n" + prefix + "W  from Qt\\n" +
+                                   prefix + "W  and on\\n$");
+    EXPECT_TRUE(lines.match(text).hasMatch()) << text.toStdString();
+}
+
 TEST(Logger, LowerLevelLetsDebugThrough) {
     kit_test::LogCapture log(kit::LogLevel::Debug);
     kit::Log::d("Приступим");
