@@ -560,7 +560,8 @@ class Platform {
     Platform& resourceDirs(std::vector<std::string> dirs);  // keeps the existing folders
 
     const std::string& uiLanguage() const { return language_; }
-    Platform& uiLanguage(std::string_view code);  // nothing happens for the current code
+    // Loads the string tables and Qt's own translations; nothing happens for the current code.
+    Platform& uiLanguage(std::string_view code);
 
     const std::string& uiTheme() const { return theme_; }
     Platform& uiTheme(std::string_view name);  // nothing happens for the current name

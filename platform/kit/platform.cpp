@@ -1,7 +1,9 @@
 // The platform object: resource folders, language, theme, links, windows and the message loop.
 #include <QApplication>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QProcess>
+#include <QTranslator>
 
 #include "internal.h"
 #include "theme.h"
@@ -11,6 +13,30 @@ namespace kit {
 namespace {
 
 Platform* platformObject = nullptr;
+
+// Qt's own texts (file dialog, message box buttons) in the interface language.
+std::unique_ptr<QTranslator> qtTexts;
+
+void removeQtTranslation() {
+    if (qtTexts) QCoreApplication::removeTranslator(qtTexts.get());
+    qtTexts.reset();
+}
+
+// English is the language of Qt's source texts, so it needs no file.
+void loadQtTranslation(std::string_view code) {
+    removeQtTranslation();
+    if (code == "en") return;
+    const QString fileName = "qtbase_" + detail::toQString(code);
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(fileName, folder)) {
+        Log::w("Cannot load Qt's translation " + fileName.toStdString() + " from " +
+               folder.toStdString());
+        return;
+    }
+    QCoreApplication::installTranslator(translator.get());
+    qtTexts = std::move(translator);
+}
 
 std::string browserCommand() {
     const QByteArray browser = qgetenv("BROWSER");
@@ -28,6 +54,7 @@ Platform::Platform() = default;
 
 Platform::~Platform() {
     while (!windows_.empty()) windows_.pop_back();  // child windows go before their parents
+    removeQtTranslation();
 }
 
 Platform& Platform::instance() {
@@ -51,6 +78,7 @@ Platform& Platform::uiLanguage(std::string_view code) {
     if (code == language_) return *this;
     language_ = code;
     detail::loadLanguageTables(code, resourceDirs_);
+    loadQtTranslation(code);
     for (const auto& window : windows_) {
         if (Widget* content = window->mainWidget()) content->languageChanged();
         window->relayout();

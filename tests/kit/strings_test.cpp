@@ -1,6 +1,7 @@
 // String files, the translator's tables and the language switch.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 
 #include "kit.h"
@@ -118,6 +119,19 @@ TEST_F(LanguageSwitch, RussianFallsBackToEnglish) {
     EXPECT_EQ(UIStringTranslator::get("Переводим"), U"Translated");
     EXPECT_EQ(UIStringTranslator::get("ACTION_OK"), U"Ok");
     EXPECT_EQ(UIStringTranslator::get("Только_рус"), U"UNTRANSLATED: Только_рус");  // no fallback
+}
+
+TEST_F(LanguageSwitch, QtsOwnTextsFollowTheLanguage) {
+    const auto qtText = [](const char* context, const char* text) {
+        return QCoreApplication::translate(context, text).toStdString();
+    };
+    kit::platform().uiLanguage("en").uiLanguage("ru");
+    EXPECT_EQ(qtText("QFileSystemModel", "Name"), "Имя");
+    EXPECT_EQ(qtText("QFileSystemModel", "Computer"), "Компьютер");
+    EXPECT_EQ(qtText("QFileDialog", "All Files (*)"), "Все файлы (*)");
+    kit::platform().uiLanguage("en");
+    EXPECT_EQ(qtText("QFileSystemModel", "Name"), "Name");
+    EXPECT_EQ(qtText("QFileDialog", "All Files (*)"), "All Files (*)");
 }
 
 TEST_F(LanguageSwitch, FileInResourceFolderOverridesOneKey) {
