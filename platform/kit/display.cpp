@@ -1,19 +1,32 @@
-// Whether a display can be opened; kept apart because Xlib's macros clash with Qt's names.
+// Whether a display answers: an X server or a Wayland compositor. Kept apart because Xlib's
+// macros clash with Qt's names.
 #include <X11/Xlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
-#include <cstdlib>
-#include <string_view>
+#include <string>
 
 namespace kit::detail {
 
-bool displayAvailable() {
-    const char* platformName = std::getenv("QT_QPA_PLATFORM");
-    if (platformName && *platformName && std::string_view(platformName).substr(0, 3) != "xcb")
-        return true;
+bool xServerReachable() {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return false;
     XCloseDisplay(display);
     return true;
+}
+
+bool unixSocketAccepts(const std::string& path) {
+    sockaddr_un address{};
+    if (path.size() >= sizeof address.sun_path) return false;
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, path.size());
+    const int socketFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socketFd < 0) return false;
+    const bool accepted =
+        connect(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    close(socketFd);
+    return accepted;
 }
 
 }  // namespace kit::detail

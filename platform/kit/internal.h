@@ -54,8 +54,18 @@ class Panel : public QWidget {
     QMargins inset_;
 };
 
-// False when Qt would run on X11 and no X display can be opened (Qt would abort then).
-bool displayAvailable();
+// Whether an X server answers at $DISPLAY.
+bool xServerReachable();
+// Whether something accepts a connection on the Unix socket at path.
+bool unixSocketAccepts(const std::string& path);
+
+// The Qt platform to start: QT_QPA_PLATFORM's first platform that can start when the variable is
+// set, else Wayland where the session names a compositor that answers, else X11.
+struct PlatformChoice {
+    std::string platform;  // empty when none can start
+    std::string problem;   // one line saying why none can
+};
+PlatformChoice choosePlatform();
 
 // Sets a widget's theme style name and restyles it.
 void applyStyleName(QWidget* native, const std::string& styleName);

@@ -610,14 +610,16 @@ inline Platform& platform() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Start-up. The kit's main() sets up the logger, checks for a display, creates the Qt
-// application and a Startup, and calls UIAppMain. Tests create a Startup themselves.
+// Start-up. The kit's main() sets up the logger, chooses the platform whose display answers,
+// creates a Startup and calls UIAppMain. Tests create a Startup themselves.
 
 class Startup {
   public:
-    // Creates the Qt application unless one exists, the platform object, registers the kit's
-    // built-in files, selects the theme "theme_default" and reads the screen DPI.
-    Startup(int& argc, char** argv);
+    // Creates the Qt application unless one exists, on the given platform (else on Qt's own
+    // choice) and with the program's name argv[0] as its only argument; then the platform
+    // object, registers the kit's built-in files, selects the theme "theme_default" and reads
+    // the screen DPI.
+    Startup(int& argc, char** argv, std::string_view platform = {});
     ~Startup();
     Startup(const Startup&) = delete;
     Startup& operator=(const Startup&) = delete;

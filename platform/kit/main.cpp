@@ -1,5 +1,5 @@
-// The kit's main(): logger, display check, start-up, then the program's UIAppMain.
-#include <QByteArray>
+// The kit's main(): logger, the choice of a platform, start-up, then the program's UIAppMain.
+#include <QGuiApplication>
 
 #include "internal.h"
 
@@ -8,13 +8,16 @@ namespace kit {
 int runMain(int argc, char** argv) {
     Log::setLevel(LogLevel::Warn);
     Log::captureQtMessages();
-    if (!detail::displayAvailable()) {
-        const QByteArray display = qgetenv("DISPLAY");
-        Log::e("Cannot open display \"" + display.toStdString() +
-               "\": no X server to show the window; set DISPLAY or QT_QPA_PLATFORM");
+    const detail::PlatformChoice choice = detail::choosePlatform();
+    if (choice.platform.empty()) {
+        Log::e(choice.problem);
         return 2;
     }
-    Startup startup(argc, argv);
+    Startup startup(argc, argv, choice.platform);
+    if (!QGuiApplication::primaryScreen()) {  // Qt would abort on the first window
+        Log::e("Cannot open a window: the platform \"" + choice.platform + "\" has no screen");
+        return 2;
+    }
     const std::vector<std::string> args(argv, argv + argc);
     try {
         return UIAppMain(args);

@@ -5,8 +5,10 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <chrono>
+#include <map>
 #include <thread>
 
 #include "kit.h"
@@ -115,13 +117,17 @@ struct ProbeRun {
     std::string errors;
 };
 
-ProbeRun runProbe(const QString& mode, const QProcessEnvironment& environment) {
+ProbeRun runProbe(const QStringList& arguments, const QProcessEnvironment& environment) {
     QProcess probe;
     probe.setProcessEnvironment(environment);
-    probe.start(KIT_PROBE, {mode});
+    probe.start(KIT_PROBE, arguments);
     probe.waitForFinished(20000);
     return {probe.exitStatus() == QProcess::NormalExit ? probe.exitCode() : -1,
             probe.readAllStandardError().toStdString()};
+}
+
+ProbeRun runProbe(const QString& mode, const QProcessEnvironment& environment) {
+    return runProbe(QStringList{mode}, environment);
 }
 
 QProcessEnvironment offscreen() {
@@ -141,14 +147,82 @@ TEST(KitMain, ExceptionInAHandlerEndsTheLoopWithStatusOne) {
     EXPECT_NE(run.errors.find(" E  handler failed on purpose\n"), std::string::npos) << run.errors;
 }
 
-TEST(KitMain, NoDisplayEndsWithStatusTwo) {
+TEST(KitMain, QtSeesNoneOfTheArguments) {
+    const ProbeRun run =
+        runProbe({"report", "-reverse", "-platform", "minimal", "-style", "windows",
+                  "-qwindowtitle", "XYZ", "-qwindowgeometry", "300x200+5+5"},
+                 offscreen());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.errors.find(" W  offscreen ltr \"probe\" 200x100 arguments 11\n"),
+              std::string::npos)
+        << run.errors;
+}
+
+// The platforms that cannot start, each with a fresh runtime folder and no display anywhere.
+struct NoPlatformCase {
+    const char* what;
+    std::map<QString, QString> variables;  // "RUNTIME" in a value stands for the runtime folder
+    std::string problem;
+};
+
+class NoPlatform : public testing::TestWithParam<NoPlatformCase> {};
+
+TEST_P(NoPlatform, OneLineAndStatusTwo) {
+    const NoPlatformCase& c = GetParam();
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove("QT_QPA_PLATFORM");
-    environment.remove("WAYLAND_DISPLAY");
-    environment.insert("DISPLAY", ":987");
+    for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "DISPLAY"})
+        environment.remove(name);
+    environment.insert("XDG_RUNTIME_DIR", runtime.path());
+    for (const auto& [name, value] : c.variables)
+        environment.insert(name, QString(value).replace("RUNTIME", runtime.path()));
+    std::string problem = c.problem;
+    for (std::size_t at; (at = problem.find("RUNTIME")) != std::string::npos;)
+        problem.replace(at, 7, runtime.path().toStdString());
+
     const ProbeRun run = runProbe("close", environment);
-    EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.errors.find("Cannot open display"), std::string::npos) << run.errors;
+    EXPECT_EQ(run.status, 2) << c.what;
+    const QRegularExpression oneLine(
+        "^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}\\.\\d{3} E  [^\\n]+\\n$");
+    EXPECT_TRUE(oneLine.match(QString::fromStdString(run.errors)).hasMatch()) << run.errors;
+    EXPECT_NE(run.errors.find(" E  Cannot open a window" + problem + "\n"), std::string::npos)
+        << c.what << "\n"
+        << run.errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sessions, NoPlatform,
+    testing::Values(NoPlatformCase{"neither Wayland nor X",
+                                   {{"DISPLAY", ":987"}},
+                                   ": no Wayland compositor (WAYLAND_DISPLAY is not set); "
+                                   "no X server at DISPLAY \":987\""},
+                    NoPlatformCase{"a Wayland session whose compositor is gone, no X",
+                                   {{"WAYLAND_DISPLAY", "wayland-gone"}},
+                                   ": no Wayland compositor at \"RUNTIME/wayland-gone\"; "
+                                   "no X server (DISPLAY is not set)"},
+                    NoPlatformCase{"Wayland asked for, no compositor",
+                                   {{"QT_QPA_PLATFORM", "wayland"}},
+                                   " on QT_QPA_PLATFORM \"wayland\": "
+                                   "no Wayland compositor at \"RUNTIME/wayland-0\""},
+                    NoPlatformCase{"X11 asked for, no X server",
+                                   {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":987"}},
+                                   " on QT_QPA_PLATFORM \"xcb\": no X server at DISPLAY \":987\""},
+                    NoPlatformCase{
+                        "a platform Qt does not have",
+                        {{"QT_QPA_PLATFORM", "nosuch"}},
+                        " on QT_QPA_PLATFORM \"nosuch\": no Qt platform plugin \"nosuch\""}),
+    [](const testing::TestParamInfo<NoPlatformCase>& info) { return std::to_string(info.index); });
+
+TEST(KitMain, PlatformListFallsThroughToOneThatStarts) {
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", runtime.path());
+    environment.insert("QT_QPA_PLATFORM", "wayland;offscreen");
+    const ProbeRun run = runProbe(QString("report"), environment);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.errors.find(" W  offscreen "), std::string::npos) << run.errors;
 }
 
 }  // namespace
