@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QProcess>
 #include <QTranslator>
 
@@ -22,8 +23,10 @@ void removeQtTranslation() {
     qtTexts.reset();
 }
 
+// The locale decides the file types' descriptions and the sizes and dates in the file dialog.
 // English is the language of Qt's source texts, so it needs no file.
 void loadQtTranslation(std::string_view code) {
+    QLocale::setDefault(QLocale(detail::toQString(code)));
     removeQtTranslation();
     if (code == "en") return;
     const QString fileName = "qtbase_" + detail::toQString(code);

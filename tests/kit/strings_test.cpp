@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLocale>
 
 #include "kit.h"
 #include "test_support.h"
@@ -129,9 +130,11 @@ TEST_F(LanguageSwitch, QtsOwnTextsFollowTheLanguage) {
     EXPECT_EQ(qtText("QFileSystemModel", "Name"), "Имя");
     EXPECT_EQ(qtText("QFileSystemModel", "Computer"), "Компьютер");
     EXPECT_EQ(qtText("QFileDialog", "All Files (*)"), "Все файлы (*)");
+    EXPECT_EQ(QLocale().language(), QLocale::Russian);
     kit::platform().uiLanguage("en");
     EXPECT_EQ(qtText("QFileSystemModel", "Name"), "Name");
     EXPECT_EQ(qtText("QFileDialog", "All Files (*)"), "All Files (*)");
+    EXPECT_EQ(QLocale().language(), QLocale::English);
 }
 
 TEST_F(LanguageSwitch, FileInResourceFolderOverridesOneKey) {
