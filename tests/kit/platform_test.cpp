@@ -218,6 +218,8 @@ TEST(KitMain, PlatformListFallsThroughToOneThatStarts) {
     QTemporaryDir runtime;
     ASSERT_TRUE(runtime.isValid());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("WAYLAND_DISPLAY");
+    environment.remove("WAYLAND_SOCKET");
     environment.insert("XDG_RUNTIME_DIR", runtime.path());
     environment.insert("QT_QPA_PLATFORM", "wayland;offscreen");
     const ProbeRun run = runProbe(QString("report"), environment);
