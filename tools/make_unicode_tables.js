@@ -4,8 +4,9 @@
 //   unicode-6.3.0                   general categories, scripts, blocks, Alphabetic, case folding
 //   unicode-property-value-aliases  the other names of the values (short names, old names)
 //
-//   node tools/make_unicode_tables.js UNICODE_6_3_0_DIR ALIASES_DIR > platform/regex/unicode_tables.cpp
+//   node tools/make_unicode_tables.js UNICODE_6_3_0_DIR ALIASES_DIR
 //
+// The header of the generated file gives the exact commands, versions included.
 // The packages' files are read as data and parsed here; none of their code is run. An alias
 // counts only when the value it names exists in 6.3, so names of later scripts and blocks stay
 // unknown. The checks below stop the run when the data is not what the tables assume.
@@ -16,6 +17,7 @@ const path = require('path');
 const zlib = require('zlib');
 
 const MAX_CODE_POINT = 0x10ffff;
+const OUTPUT = path.join(__dirname, '..', 'platform', 'regex', 'unicode_tables.cpp');
 
 // The leaf general categories, in the order of GeneralCategory in unicode_tables.h.
 const LEAF_CATEGORIES = [
@@ -209,6 +211,14 @@ function valueLegend(what, names) {
   return [`${what} by value:`, ...words];
 }
 
+// "unicode-6.3.0 0.7.5" as "unicode-6.3.0@0.7.5" and as its tarball's name.
+function packSpec(label) {
+  return label.replace(' ', '@');
+}
+function tarball(label) {
+  return `${label.replace(' ', '-')}.tgz`;
+}
+
 function cString(text) {
   return JSON.stringify(text);
 }
@@ -278,16 +288,18 @@ function main() {
   const out = [];
   out.push(
     '// The Unicode 6.3 tables of the pattern facility. Generated; do not edit.',
-    `// Input: the npm package ${dataLabel} (the Unicode 6.3.0 character database) for`,
-    `// every value, and the npm package ${aliasLabel} for the other names of the`,
-    '// values that 6.3 has.',
+    `// Input: the npm packages ${dataLabel} (the Unicode 6.3.0 character database: every`,
+    `// value) and ${aliasLabel} (the other names of the values that 6.3 has).`,
     '// Remade with',
-    '//   node tools/make_unicode_tables.js DATA ALIASES > platform/regex/unicode_tables.cpp',
-    `// where DATA and ALIASES are the folders that \`npm pack ${dataLabel.replace(' ', '@')}\` and`,
-    `// \`npm pack ${aliasLabel.replace(' ', '@')}\` give, unpacked (each holds a package.json).`,
+    '//   mkdir -p /tmp/ucd/data /tmp/ucd/aliases',
+    `//   npm pack ${packSpec(dataLabel)} ${packSpec(aliasLabel)} --pack-destination /tmp/ucd`,
+    `//   tar -xzf /tmp/ucd/${tarball(dataLabel)} -C /tmp/ucd/data`,
+    `//   tar -xzf /tmp/ucd/${tarball(aliasLabel)} -C /tmp/ucd/aliases`,
+    '//   node tools/make_unicode_tables.js /tmp/ucd/data/package /tmp/ucd/aliases/package',
     '',
     '#include "unicode_tables.h"',
     '',
+    '// clang-format off',
     'namespace rx::unicode {',
     '',
     'namespace {',
@@ -331,7 +343,7 @@ function main() {
     '}  // namespace rx::unicode',
     '',
   );
-  process.stdout.write(out.join('\n'));
+  fs.writeFileSync(OUTPUT, out.join('\n'));
 }
 
 main();

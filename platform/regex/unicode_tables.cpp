@@ -1,14 +1,16 @@
 // The Unicode 6.3 tables of the pattern facility. Generated; do not edit.
-// Input: the npm package unicode-6.3.0 0.7.5 (the Unicode 6.3.0 character database) for
-// every value, and the npm package unicode-property-value-aliases 4.0.0 for the other names of the
-// values that 6.3 has.
+// Input: the npm packages unicode-6.3.0 0.7.5 (the Unicode 6.3.0 character database: every
+// value) and unicode-property-value-aliases 4.0.0 (the other names of the values that 6.3 has).
 // Remade with
-//   node tools/make_unicode_tables.js DATA ALIASES > platform/regex/unicode_tables.cpp
-// where DATA and ALIASES are the folders that `npm pack unicode-6.3.0@0.7.5` and
-// `npm pack unicode-property-value-aliases@4.0.0` give, unpacked (each holds a package.json).
+//   mkdir -p /tmp/ucd/data /tmp/ucd/aliases
+//   npm pack unicode-6.3.0@0.7.5 unicode-property-value-aliases@4.0.0 --pack-destination /tmp/ucd
+//   tar -xzf /tmp/ucd/unicode-6.3.0-0.7.5.tgz -C /tmp/ucd/data
+//   tar -xzf /tmp/ucd/unicode-property-value-aliases-4.0.0.tgz -C /tmp/ucd/aliases
+//   node tools/make_unicode_tables.js /tmp/ucd/data/package /tmp/ucd/aliases/package
 
 #include "unicode_tables.h"
 
+// clang-format off
 namespace rx::unicode {
 
 namespace {
