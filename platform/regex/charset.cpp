@@ -88,23 +88,46 @@ std::string looseName(std::string_view name) {
     return loose;
 }
 
-// Every code point that simple case folding changes, with what it folds to, sorted by the
-// latter: the members of one orbit other than its folded form stand together.
-using FoldPair = std::pair<char32_t, char32_t>;  // (folded, source)
+// The orbits of simple case folding that have more than one member: the code points that fold
+// to one value, that value included.
+struct CaseOrbits {
+    std::vector<char32_t> members;  // orbit by orbit
+    std::vector<std::uint32_t>
+        starts;  // orbit i is members[starts[i]] up to members[starts[i + 1]]
+    std::vector<std::pair<char32_t, std::uint32_t>> byMember;  // (member, orbit), sorted
 
-const std::vector<FoldPair>& foldSources() {
-    static const std::vector<FoldPair> pairs = [] {
-        std::vector<FoldPair> result;
+    std::size_t count() const { return starts.size() - 1; }
+    std::size_t size(std::size_t orbit) const { return starts[orbit + 1] - starts[orbit]; }
+};
+
+const CaseOrbits& caseOrbits() {
+    static const CaseOrbits orbits = [] {
+        std::vector<std::pair<char32_t, char32_t>> pairs;  // (folded, source)
         for (const auto& run : unicode::foldRuns) {
             for (char32_t c = run.first; c <= run.last; c += run.stride) {
-                result.emplace_back(static_cast<char32_t>(static_cast<std::int32_t>(c) + run.delta),
-                                    c);
+                pairs.emplace_back(static_cast<char32_t>(static_cast<std::int32_t>(c) + run.delta),
+                                   c);
             }
         }
-        std::sort(result.begin(), result.end());
+        std::sort(pairs.begin(), pairs.end());
+        CaseOrbits result;
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+            if (i == 0 || pairs[i].first != pairs[i - 1].first) {
+                result.starts.push_back(static_cast<std::uint32_t>(result.members.size()));
+                result.members.push_back(pairs[i].first);
+            }
+            result.members.push_back(pairs[i].second);
+        }
+        result.starts.push_back(static_cast<std::uint32_t>(result.members.size()));
+        for (std::uint32_t orbit = 0; orbit < result.count(); ++orbit) {
+            for (auto m = result.starts[orbit]; m < result.starts[orbit + 1]; ++m) {
+                result.byMember.emplace_back(result.members[m], orbit);
+            }
+        }
+        std::sort(result.byMember.begin(), result.byMember.end());
         return result;
     }();
-    return pairs;
+    return orbits;
 }
 
 const CharSet& wordSet() {
@@ -195,28 +218,32 @@ char32_t fold(char32_t c) {
 }
 
 bool hasCasePartners(char32_t c) {
-    const char32_t folded = fold(c);
-    if (folded != c) return true;
-    const auto& sources = foldSources();
-    auto it = std::lower_bound(sources.begin(), sources.end(), FoldPair{folded, 0});
-    return it != sources.end() && it->first == folded;
+    const auto& index = caseOrbits().byMember;
+    auto it =
+        std::lower_bound(index.begin(), index.end(), std::pair<char32_t, std::uint32_t>{c, 0});
+    return it != index.end() && it->first == c;
 }
 
+// Counts the members of each orbit that the set holds, in one pass over its ranges; an orbit
+// partly held is then added whole.
 void closeOverCase(RangeSet& set) {
-    const auto& sources = foldSources();
-    std::vector<RangeSet::Range> added;
-    for (auto begin = sources.begin(); begin != sources.end();) {
-        const char32_t folded = begin->first;
-        auto end = std::find_if(begin, sources.end(),
-                                [folded](const FoldPair& p) { return p.first != folded; });
-        bool touched = set.contains(folded) || std::any_of(begin, end, [&](const FoldPair& p) {
-                           return set.contains(p.second);
-                       });
-        if (touched) {
-            added.push_back({folded, folded});
-            for (auto p = begin; p != end; ++p) added.push_back({p->second, p->second});
+    const CaseOrbits& orbits = caseOrbits();
+    const auto& index = orbits.byMember;
+    std::vector<std::uint8_t> held(orbits.count(), 0);
+    std::vector<std::uint32_t> touched;
+    for (const auto& [first, last] : set.ranges()) {
+        auto it = std::lower_bound(index.begin(), index.end(), first,
+                                   [](const auto& entry, char32_t c) { return entry.first < c; });
+        for (; it != index.end() && it->first <= last; ++it) {
+            if (held[it->second]++ == 0) touched.push_back(it->second);
         }
-        begin = end;
+    }
+    std::vector<RangeSet::Range> added;
+    for (std::uint32_t orbit : touched) {
+        if (held[orbit] == orbits.size(orbit)) continue;
+        for (auto m = orbits.starts[orbit]; m < orbits.starts[orbit + 1]; ++m) {
+            added.push_back({orbits.members[m], orbits.members[m]});
+        }
     }
     if (!added.empty()) set.addAll(RangeSet::fromRanges(std::move(added)));
 }
