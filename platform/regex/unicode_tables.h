@@ -9,38 +9,12 @@
 namespace rx::unicode {
 
 // The leaf general categories; a mask of categories has bit (1 << category) for each.
+// clang-format off
 enum GeneralCategory : std::uint8_t {
-    Lu,
-    Ll,
-    Lt,
-    Lm,
-    Lo,
-    Mn,
-    Mc,
-    Me,
-    Nd,
-    Nl,
-    No,
-    Pc,
-    Pd,
-    Ps,
-    Pe,
-    Pi,
-    Pf,
-    Po,
-    Sm,
-    Sc,
-    Sk,
-    So,
-    Zs,
-    Zl,
-    Zp,
-    Cc,
-    Cf,
-    Cs,
-    Co,
-    Cn,
+    Lu, Ll, Lt, Lm, Lo, Mn, Mc, Me, Nd, Nl, No, Pc, Pd, Ps, Pe,
+    Pi, Pf, Po, Sm, Sc, Sk, So, Zs, Zl, Zp, Cc, Cf, Cs, Co, Cn,
 };
+// clang-format on
 
 constexpr std::uint32_t categoryMask(GeneralCategory category) {
     return std::uint32_t{1} << category;
