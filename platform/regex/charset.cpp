@@ -92,8 +92,8 @@ std::string looseName(std::string_view name) {
 // to one value, that value included.
 struct CaseOrbits {
     std::vector<char32_t> members;  // orbit by orbit
-    std::vector<std::uint32_t>
-        starts;  // orbit i is members[starts[i]] up to members[starts[i + 1]]
+    // Orbit i is members[starts[i]] up to members[starts[i + 1]].
+    std::vector<std::uint32_t> starts;
     std::vector<std::pair<char32_t, std::uint32_t>> byMember;  // (member, orbit), sorted
 
     std::size_t count() const { return starts.size() - 1; }
