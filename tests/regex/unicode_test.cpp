@@ -150,7 +150,7 @@ TEST(Unicode63, WordBoundariesNextToFormerWordCharacters) {
 
 TEST(Unicode63, NamesThat63LacksDoNotCompile) {
     for (const char* pattern : {R"(\p{Adlam})", R"(\p{Adlm})", R"(\P{Latin_Extended_E})",
-                                R"([\p{Cyrillic_Extended_C}])", R"(\p{Katakana_Or_Hiragana})"}) {
+                                R"([\p{Cyrillic_Extended_C}])", R"(\p{Latf})"}) {
         SCOPED_TRACE(pattern);
         try {
             rx::Regex re(pattern);
