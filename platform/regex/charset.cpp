@@ -1,159 +1,251 @@
 #include "charset.h"
 
-#include <unicode/uchar.h>
-
+#include <algorithm>
+#include <map>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
-#include "regex.h"
+#include "unicode_tables.h"
 
 namespace rx {
 
-CharSet::CharSet(const icu::UnicodeSet& set) : set_(set) {
-    set_.freeze();
-    for (char32_t c = 0; c < 128; ++c) {
-        if (set_.contains(static_cast<UChar32>(c))) ascii_[c >> 6] |= std::uint64_t{1} << (c & 63);
+CharSet::CharSet(RangeSet set) : set_(std::move(set)) {
+    for (const auto& [first, last] : set_.ranges()) {
+        for (char32_t c = first; c <= last && c < kTableLimit; ++c) {
+            table_[c >> 6] |= std::uint64_t{1} << (c & 63);
+        }
     }
-    hasNonAscii_ = !set_.containsNone(0x80, 0x10FFFF);
+    hasNonAscii_ = set_.containsAny(0x80, kMaxCodePoint);
 }
 
 namespace charset {
 
 namespace {
 
-icu::UnicodeSet fromPattern(const char16_t* pattern) {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::UnicodeSet set(icu::UnicodeString(pattern), status);
-    if (U_FAILURE(status)) throw std::logic_error("ICU set pattern rejected");
-    set.freeze();
-    return set;
+using unicode::GeneralCategory;
+using unicode::ValueRun;
+
+// The last code point of the run at `i`.
+char32_t runLast(std::span<const ValueRun> runs, std::size_t i) {
+    return i + 1 < runs.size() ? runs[i + 1].first - 1 : kMaxCodePoint;
 }
 
-icu::UnicodeSet limited(icu::UnicodeSet set) {
-    set.retainAll(assigned63());
-    set.freeze();
-    return set;
+template <typename Wanted>
+RangeSet codePointsOf(std::span<const ValueRun> runs, Wanted wanted) {
+    std::vector<RangeSet::Range> ranges;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (wanted(runs[i].value)) ranges.push_back({runs[i].first, runLast(runs, i)});
+    }
+    return RangeSet::fromRanges(std::move(ranges));
 }
 
-icu::UnicodeSet categorySet(std::int32_t mask) {
-    icu::UnicodeSet set;
-    UErrorCode status = U_ZERO_ERROR;
-    set.applyIntPropertyValue(UCHAR_GENERAL_CATEGORY_MASK, mask, status);
-    return set;
+RangeSet categories(std::uint32_t mask) {
+    return codePointsOf(unicode::generalCategoryRuns,
+                        [mask](std::uint16_t category) { return (mask >> category) & 1u; });
 }
 
-icu::UnicodeSet intPropertySet(UProperty property, std::int32_t value) {
-    icu::UnicodeSet set;
-    UErrorCode status = U_ZERO_ERROR;
-    set.applyIntPropertyValue(property, value, status);
-    return set;
+// Every set that a property name can stand for, by value, built once.
+struct PropertySets {
+    std::map<std::uint32_t, RangeSet> categories;  // by mask
+    std::vector<RangeSet> scripts;
+    std::vector<RangeSet> blocks;
+};
+
+std::vector<RangeSet> setsByValue(std::span<const ValueRun> runs) {
+    std::vector<std::vector<RangeSet::Range>> ranges;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (runs[i].value >= ranges.size()) ranges.resize(runs[i].value + 1u);
+        ranges[runs[i].value].push_back({runs[i].first, runLast(runs, i)});
+    }
+    std::vector<RangeSet> sets;
+    for (auto& r : ranges) sets.push_back(RangeSet::fromRanges(std::move(r)));
+    return sets;
 }
 
-bool isPropertyNameChar(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-           c == ' ' || c == '-';
-}
-
-// Members of each simple-case-folding class that has more than one member, by folded value.
-using CaseClasses = std::unordered_map<char32_t, std::vector<char32_t>>;
-
-const CaseClasses& caseClasses() {
-    static const CaseClasses classes = [] {
-        CaseClasses result;
-        icu::UnicodeSet folding = fromPattern(u"[:Changes_When_Casefolded:]");
-        for (int32_t r = 0; r < folding.getRangeCount(); ++r) {
-            for (UChar32 c = folding.getRangeStart(r); c <= folding.getRangeEnd(r); ++c) {
-                char32_t f = fold(static_cast<char32_t>(c));
-                if (f == static_cast<char32_t>(c)) continue;
-                auto& members = result[f];
-                if (members.empty()) members.push_back(f);
-                members.push_back(static_cast<char32_t>(c));
+const PropertySets& propertySets() {
+    static const PropertySets sets = [] {
+        PropertySets result;
+        for (const auto& name : unicode::propertyNames) {
+            if (name.kind == unicode::PropertyKind::GeneralCategory &&
+                !result.categories.contains(name.value)) {
+                result.categories.emplace(name.value, categories(name.value));
             }
         }
+        result.scripts = setsByValue(unicode::scriptRuns);
+        result.blocks = setsByValue(unicode::blockRuns);
         return result;
     }();
-    return classes;
+    return sets;
+}
+
+std::string looseName(std::string_view name) {
+    std::string loose;
+    for (char c : name) {
+        if (c == ' ' || c == '_' || c == '-') continue;
+        loose += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return loose;
+}
+
+// The orbits of simple case folding that have more than one member: the code points that fold
+// to one value, that value included.
+struct CaseOrbits {
+    std::vector<char32_t> members;  // orbit by orbit
+    // Orbit i is members[starts[i]] up to members[starts[i + 1]].
+    std::vector<std::uint32_t> starts;
+    std::vector<std::pair<char32_t, std::uint32_t>> byMember;  // (member, orbit), sorted
+
+    std::size_t count() const { return starts.size() - 1; }
+    std::size_t size(std::size_t orbit) const { return starts[orbit + 1] - starts[orbit]; }
+};
+
+const CaseOrbits& caseOrbits() {
+    static const CaseOrbits orbits = [] {
+        std::vector<std::pair<char32_t, char32_t>> pairs;  // (folded, source)
+        for (const auto& run : unicode::foldRuns) {
+            for (char32_t c = run.first; c <= run.last; c += run.stride) {
+                pairs.emplace_back(static_cast<char32_t>(static_cast<std::int32_t>(c) + run.delta),
+                                   c);
+            }
+        }
+        std::sort(pairs.begin(), pairs.end());
+        CaseOrbits result;
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+            if (i == 0 || pairs[i].first != pairs[i - 1].first) {
+                result.starts.push_back(static_cast<std::uint32_t>(result.members.size()));
+                result.members.push_back(pairs[i].first);
+            }
+            result.members.push_back(pairs[i].second);
+        }
+        result.starts.push_back(static_cast<std::uint32_t>(result.members.size()));
+        for (std::uint32_t orbit = 0; orbit < result.count(); ++orbit) {
+            for (auto m = result.starts[orbit]; m < result.starts[orbit + 1]; ++m) {
+                result.byMember.emplace_back(result.members[m], orbit);
+            }
+        }
+        std::sort(result.byMember.begin(), result.byMember.end());
+        return result;
+    }();
+    return orbits;
+}
+
+const CharSet& wordSet() {
+    static const CharSet set(word());
+    return set;
+}
+
+const CharSet& letterSet() {
+    static const CharSet set(categories(
+        unicode::categoryMask(GeneralCategory::Lu) | unicode::categoryMask(GeneralCategory::Ll) |
+        unicode::categoryMask(GeneralCategory::Lt) | unicode::categoryMask(GeneralCategory::Lm) |
+        unicode::categoryMask(GeneralCategory::Lo)));
+    return set;
 }
 
 }  // namespace
 
-const icu::UnicodeSet& assigned63() {
-    static const icu::UnicodeSet set = fromPattern(u"[:Age=6.3:]");
+const RangeSet& space() {
+    static const RangeSet set = RangeSet::fromRanges({{0x09, 0x0D},
+                                                      {0x20, 0x20},
+                                                      {0x85, 0x85},
+                                                      {0xA0, 0xA0},
+                                                      {0x1680, 0x1680},
+                                                      {0x2000, 0x200A},
+                                                      {0x2028, 0x2029},
+                                                      {0x202F, 0x202F},
+                                                      {0x205F, 0x205F},
+                                                      {0x3000, 0x3000}});
     return set;
 }
 
-const icu::UnicodeSet& space() {
-    static const icu::UnicodeSet set = fromPattern(
-        u"[\\u0009-\\u000D\\u0020\\u0085\\u00A0\\u1680\\u2000-\\u200A\\u2028\\u2029"
-        u"\\u202F\\u205F\\u3000]");
+const RangeSet& digit() {
+    static const RangeSet set = categories(unicode::categoryMask(GeneralCategory::Nd));
     return set;
 }
 
-const icu::UnicodeSet& digit() {
-    static const icu::UnicodeSet set = limited(categorySet(U_GC_ND_MASK));
-    return set;
-}
-
-const icu::UnicodeSet& word() {
-    static const icu::UnicodeSet set = [] {
-        icu::UnicodeSet s = intPropertySet(UCHAR_ALPHABETIC, 1);
-        s.addAll(
-            categorySet(U_GC_MN_MASK | U_GC_MC_MASK | U_GC_ME_MASK | U_GC_ND_MASK | U_GC_PC_MASK));
-        return limited(s);
+const RangeSet& word() {
+    static const RangeSet set = [] {
+        std::vector<RangeSet::Range> ranges;
+        for (const auto& r : unicode::alphabetic) ranges.push_back({r.first, r.last});
+        RangeSet s = RangeSet::fromRanges(std::move(ranges));
+        s.addAll(categories(unicode::categoryMask(GeneralCategory::Mn) |
+                            unicode::categoryMask(GeneralCategory::Mc) |
+                            unicode::categoryMask(GeneralCategory::Me) |
+                            unicode::categoryMask(GeneralCategory::Nd) |
+                            unicode::categoryMask(GeneralCategory::Pc)));
+        return s;
     }();
     return set;
 }
 
-icu::UnicodeSet thawed(const icu::UnicodeSet& set) {
-    icu::UnicodeSet copy;
-    copy.addAll(set);
-    return copy;
-}
-
 bool isWord(char32_t c) {
-    if (c < 128) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-               c == '_';
-    }
-    return word().contains(static_cast<UChar32>(c));
+    return wordSet().contains(c);
 }
 
-std::optional<icu::UnicodeSet> property(std::string_view name) {
-    if (name.empty()) return std::nullopt;
-    for (char c : name) {
-        if (!isPropertyNameChar(c)) return std::nullopt;
+bool isLetter(char32_t c) {
+    return letterSet().contains(c);
+}
+
+const RangeSet* property(std::string_view name) {
+    const std::string key = looseName(name);
+    auto names = unicode::propertyNames;
+    auto it = std::lower_bound(
+        names.begin(), names.end(), key,
+        [](const auto& entry, const std::string& k) { return entry.looseName < k; });
+    if (key.empty() || it == names.end() || it->looseName != key) return nullptr;
+    const PropertySets& sets = propertySets();
+    switch (it->kind) {
+        case unicode::PropertyKind::GeneralCategory:
+            return &sets.categories.at(it->value);
+        case unicode::PropertyKind::Script:
+            return &sets.scripts.at(it->value);
+        case unicode::PropertyKind::Block:
+            return &sets.blocks.at(it->value);
     }
-    const std::string key(name);
-    std::int32_t mask = u_getPropertyValueEnum(UCHAR_GENERAL_CATEGORY_MASK, key.c_str());
-    if (mask != UCHAR_INVALID_CODE) return limited(categorySet(mask));
-    std::int32_t script = u_getPropertyValueEnum(UCHAR_SCRIPT, key.c_str());
-    if (script != UCHAR_INVALID_CODE) return limited(intPropertySet(UCHAR_SCRIPT, script));
-    std::int32_t block = u_getPropertyValueEnum(UCHAR_BLOCK, key.c_str());
-    if (block != UCHAR_INVALID_CODE) return limited(intPropertySet(UCHAR_BLOCK, block));
-    return std::nullopt;
+    return nullptr;
 }
 
 char32_t fold(char32_t c) {
     if (c < 128) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
-    if (!assigned63().contains(static_cast<UChar32>(c))) return c;
-    auto f = static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT));
-    return assigned63().contains(static_cast<UChar32>(f)) ? f : c;
+    auto runs = unicode::foldRuns;
+    auto it = std::upper_bound(runs.begin(), runs.end(), c,
+                               [](char32_t k, const auto& run) { return k < run.first; });
+    if (it == runs.begin()) return c;
+    --it;
+    if (c > it->last || (c - it->first) % it->stride != 0) return c;
+    return static_cast<char32_t>(static_cast<std::int32_t>(c) + it->delta);
 }
 
 bool hasCasePartners(char32_t c) {
-    return caseClasses().count(fold(c)) > 0;
+    const auto& index = caseOrbits().byMember;
+    auto it =
+        std::lower_bound(index.begin(), index.end(), std::pair<char32_t, std::uint32_t>{c, 0});
+    return it != index.end() && it->first == c;
 }
 
-void closeOverCase(icu::UnicodeSet& set) {
-    for (const auto& [folded, members] : caseClasses()) {
-        for (char32_t m : members) {
-            if (set.contains(static_cast<UChar32>(m))) {
-                for (char32_t other : members) set.add(static_cast<UChar32>(other));
-                break;
-            }
+// Counts the members of each orbit that the set holds, in one pass over its ranges; an orbit
+// partly held is then added whole.
+void closeOverCase(RangeSet& set) {
+    const CaseOrbits& orbits = caseOrbits();
+    const auto& index = orbits.byMember;
+    std::vector<std::uint8_t> held(orbits.count(), 0);
+    std::vector<std::uint32_t> touched;
+    for (const auto& [first, last] : set.ranges()) {
+        auto it = std::lower_bound(index.begin(), index.end(), first,
+                                   [](const auto& entry, char32_t c) { return entry.first < c; });
+        for (; it != index.end() && it->first <= last; ++it) {
+            if (held[it->second]++ == 0) touched.push_back(it->second);
         }
     }
+    std::vector<RangeSet::Range> added;
+    for (std::uint32_t orbit : touched) {
+        if (held[orbit] == orbits.size(orbit)) continue;
+        for (auto m = orbits.starts[orbit]; m < orbits.starts[orbit + 1]; ++m) {
+            added.push_back({orbits.members[m], orbits.members[m]});
+        }
+    }
+    if (!added.empty()) set.addAll(RangeSet::fromRanges(std::move(added)));
 }
 
 }  // namespace charset

@@ -633,13 +633,11 @@ class Compiler {
     }
 
     static bool addFoldedCodePoint(char32_t folded, PrefixPosition& here) {
-        icu::UnicodeSet partners(static_cast<UChar32>(folded), static_cast<UChar32>(folded));
+        RangeSet partners(folded, folded);
         charset::closeOverCase(partners);
         bool ascii = false;
-        for (int32_t r = 0; r < partners.getRangeCount(); ++r) {
-            for (UChar32 c = partners.getRangeStart(r); c <= partners.getRangeEnd(r); ++c) {
-                ascii = addCodePoint(static_cast<char32_t>(c), here) || ascii;
-            }
+        for (const auto& [first, last] : partners.ranges()) {
+            for (char32_t c = first; c <= last; ++c) ascii = addCodePoint(c, here) || ascii;
         }
         return ascii;
     }
@@ -669,7 +667,7 @@ class Compiler {
     }
 
     static void addFoldedLeadBytes(char32_t folded, std::bitset<256>& bytes) {
-        icu::UnicodeSet partners(static_cast<UChar32>(folded), static_cast<UChar32>(folded));
+        RangeSet partners(folded, folded);
         charset::closeOverCase(partners);
         addRangesLeadBytes(partners, bytes);
     }
@@ -681,10 +679,8 @@ class Compiler {
         if (set.hasNonAscii()) addRangesLeadBytes(set.set(), bytes);
     }
 
-    static void addRangesLeadBytes(const icu::UnicodeSet& set, std::bitset<256>& bytes) {
-        for (int32_t r = 0; r < set.getRangeCount(); ++r) {
-            auto low = static_cast<char32_t>(set.getRangeStart(r));
-            auto high = static_cast<char32_t>(set.getRangeEnd(r));
+    static void addRangesLeadBytes(const RangeSet& set, std::bitset<256>& bytes) {
+        for (auto [low, high] : set.ranges()) {
             for (; low < 0x80 && low <= high; ++low) bytes.set(low);
             if (low > high) continue;
             for (unsigned b = leadByte(low); b <= leadByte(high); ++b) bytes.set(b);

@@ -633,7 +633,8 @@ bool runSearch(const Regex::Program& program, std::string_view text, std::size_t
         if (!runs.next(from, begin, end)) return false;
         if (m) {
             m->subject_ = text;
-            m->groups_.assign(1, Span{begin, end});
+            m->groups_.assign(program.groupCount + 1, Span{});
+            m->groups_[0] = Span{begin, end};
         }
         return true;
     }

@@ -155,7 +155,7 @@ std::string_view stripTrailingSpaceValidated(std::string_view text) {
 
 bool isSpace(char32_t c) {
     if (c < 128) return (c >= 0x09 && c <= 0x0D) || c == 0x20;
-    return charset::space().contains(static_cast<UChar32>(c));
+    return charset::space().contains(c);
 }
 
 }  // namespace rx

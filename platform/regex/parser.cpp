@@ -1,7 +1,5 @@
 #include "parser.h"
 
-#include <unicode/uchar.h>
-
 #include "regex.h"
 #include "utf8.h"
 
@@ -36,17 +34,11 @@ bool isAsciiDigit(char32_t c) {
     return c >= '0' && c <= '9';
 }
 
-icu::UnicodeSet complement(const icu::UnicodeSet& set) {
-    icu::UnicodeSet result = charset::thawed(set);
-    result.complement();
-    return result;
-}
-
 // The result of an escape sequence: a character, a class, an assertion or a back reference.
 struct Escape {
     enum Kind { Character, Class, Assertion, BackRef } kind = Character;
     char32_t ch = 0;
-    icu::UnicodeSet set;
+    RangeSet set;
     AssertionKind assertion = AssertionKind::WordBoundary;
     int group = 0;
 };
@@ -94,8 +86,7 @@ class Parser {
     }
 
     void skipExtendedSpace() {
-        while (flags_.extended && !atEnd() &&
-               charset::space().contains(static_cast<UChar32>(peekChar()))) {
+        while (flags_.extended && !atEnd() && charset::space().contains(peekChar())) {
             nextChar();
         }
     }
@@ -245,8 +236,8 @@ class Parser {
         return node;
     }
 
-    int addSet(icu::UnicodeSet set) {
-        tree_.sets.emplace_back(set);
+    int addSet(RangeSet set) {
+        tree_.sets.emplace_back(std::move(set));
         return static_cast<int>(tree_.sets.size()) - 1;
     }
 
@@ -319,22 +310,17 @@ class Parser {
                 return e;
             }
             case 'd':
-                return classEscape(charset::digit());
             case 'D':
-                return classEscape(complement(charset::digit()));
+                return classEscape(charset::digit(), c == 'D');
             case 'w':
-                return classEscape(charset::word());
             case 'W':
-                return classEscape(complement(charset::word()));
+                return classEscape(charset::word(), c == 'W');
             case 's':
-                return classEscape(charset::space());
             case 'S':
-                return classEscape(complement(charset::space()));
+                return classEscape(charset::space(), c == 'S');
             case 'p':
-            case 'P': {
-                icu::UnicodeSet set = parseProperty(start);
-                return classEscape(c == 'P' ? complement(set) : set);
-            }
+            case 'P':
+                return classEscape(parseProperty(start), c == 'P');
             case 'b':
             case 'B':
                 if (inSet) fail("word boundary inside a set", start);
@@ -358,10 +344,13 @@ class Parser {
         return e;
     }
 
-    static Escape classEscape(icu::UnicodeSet set) {
+    // Under (?i) a class is closed over case before it is negated, as a set operand is.
+    Escape classEscape(const RangeSet& set, bool negated) const {
         Escape e;
         e.kind = Escape::Class;
-        e.set = std::move(set);
+        e.set = set;
+        if (flags_.ignoreCase) charset::closeOverCase(e.set);
+        if (negated) e.set.complement();
         return e;
     }
 
@@ -377,21 +366,21 @@ class Parser {
         return value;
     }
 
-    icu::UnicodeSet parseProperty(std::size_t start) {
+    const RangeSet& parseProperty(std::size_t start) {
         if (atEnd() || peekByte() != '{') fail("property name expected", start);
         std::size_t close = pattern_.find('}', pos_);
         if (close == std::string_view::npos) fail("property name not closed", start);
         std::string_view name = pattern_.substr(pos_ + 1, close - pos_ - 1);
-        auto set = charset::property(name);
+        const RangeSet* set = charset::property(name);
         if (!set) fail("unknown property name", start);
         pos_ = close + 1;
-        icu::UnicodeSet result = charset::thawed(*set);
-        if (flags_.ignoreCase) charset::closeOverCase(result);
-        return result;
+        return *set;
     }
 
-    // Sets. Operators from loosest to tightest: ||, ~~, &&, --, then plain juxtaposition.
-    icu::UnicodeSet parseSet(std::size_t start, int depth) {
+    // Sets. Operators from loosest to tightest: ||, ~~, &&, --, then plain juxtaposition. Under
+    // (?i) every operand is closed over case first, so that the operators and a leading "^"
+    // work on whole case orbits.
+    RangeSet parseSet(std::size_t start, int depth) {
         if (depth > kMaxNesting) fail("sets nested too deeply", start);
         bool negated = false;
         if (peekByte() == '^' && !atEnd()) {
@@ -399,16 +388,15 @@ class Parser {
             negated = true;
         }
         bool first = true;
-        icu::UnicodeSet set = parseSetUnion(depth, first);
+        RangeSet set = parseSetUnion(depth, first);
         if (atEnd()) fail("set not closed", pattern_.size());
         ++pos_;  // ']'
-        if (flags_.ignoreCase) charset::closeOverCase(set);
         if (negated) set.complement();
         return set;
     }
 
-    icu::UnicodeSet parseSetUnion(int depth, bool& first) {
-        icu::UnicodeSet left = parseSetSymmetric(depth, first);
+    RangeSet parseSetUnion(int depth, bool& first) {
+        RangeSet left = parseSetSymmetric(depth, first);
         while (lookingAt("||")) {
             pos_ += 2;
             left.addAll(parseSetSymmetric(depth, first));
@@ -416,8 +404,8 @@ class Parser {
         return left;
     }
 
-    icu::UnicodeSet parseSetSymmetric(int depth, bool& first) {
-        icu::UnicodeSet left = parseSetIntersection(depth, first);
+    RangeSet parseSetSymmetric(int depth, bool& first) {
+        RangeSet left = parseSetIntersection(depth, first);
         while (lookingAt("~~")) {
             pos_ += 2;
             left.complementAll(parseSetIntersection(depth, first));
@@ -425,8 +413,8 @@ class Parser {
         return left;
     }
 
-    icu::UnicodeSet parseSetIntersection(int depth, bool& first) {
-        icu::UnicodeSet left = parseSetDifference(depth, first);
+    RangeSet parseSetIntersection(int depth, bool& first) {
+        RangeSet left = parseSetDifference(depth, first);
         while (lookingAt("&&")) {
             pos_ += 2;
             left.retainAll(parseSetDifference(depth, first));
@@ -434,8 +422,8 @@ class Parser {
         return left;
     }
 
-    icu::UnicodeSet parseSetDifference(int depth, bool& first) {
-        icu::UnicodeSet left = parseSetItems(depth, first);
+    RangeSet parseSetDifference(int depth, bool& first) {
+        RangeSet left = parseSetItems(depth, first);
         while (lookingAt("--")) {
             pos_ += 2;
             left.removeAll(parseSetItems(depth, first));
@@ -447,8 +435,9 @@ class Parser {
         return lookingAt("||") || lookingAt("~~") || lookingAt("&&") || lookingAt("--");
     }
 
-    icu::UnicodeSet parseSetItems(int depth, bool& first) {
-        icu::UnicodeSet set;
+    // The operand between two operators: characters, ranges, escapes and nested sets.
+    RangeSet parseSetItems(int depth, bool& first) {
+        RangeSet set;
         for (;;) {
             if (atEnd()) fail("set not closed", pattern_.size());
             char c = peekByte();
@@ -474,11 +463,12 @@ class Parser {
                 ++pos_;
                 char32_t high = parseRangeEnd(itemStart);
                 if (high < low) fail("range out of order", itemStart);
-                set.add(static_cast<UChar32>(low), static_cast<UChar32>(high));
+                set.add(low, high);
             } else {
-                set.add(static_cast<UChar32>(low));
+                set.add(low);
             }
         }
+        if (flags_.ignoreCase) charset::closeOverCase(set);
         return set;
     }
 
@@ -547,8 +537,7 @@ class Parser {
         bool firstChar = true;
         while (!atEnd() && peekByte() != '>') {
             char32_t c = nextChar();
-            bool ok =
-                c == '_' || u_isalpha(static_cast<UChar32>(c)) || (!firstChar && isAsciiDigit(c));
+            bool ok = c == '_' || charset::isLetter(c) || (!firstChar && isAsciiDigit(c));
             if (!ok) fail("invalid group name", nameStart);
             firstChar = false;
         }

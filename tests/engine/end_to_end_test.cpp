@@ -101,6 +101,19 @@ TEST_F(ЧерезДрайвер, МалыйСловарьВсеОпции) {
     EXPECT_EQ(текст.find("Mayapur"), std::string::npos);
 }
 
+// The key's search takes the shortcut for one repeated set while the key has a group that
+// takes no part: its reference gives empty text. U+1F130 is no word character in Unicode 6.3.
+TEST_F(ЧерезДрайвер, ГруппаВнеСовпаденияИКлассыЮникода63) {
+    const std::string вход = папка / "in.txt";
+    const std::string словарь = папка / "dictionary.txt";
+    Записать_файл(вход, "Ekadasi \U0001F130 fast\n");
+    Записать_файл(словарь, "(?P<n>x){0}[\\w ]+ = <${n}>\n");
+    const auto итог =
+        Запустить("translate '" + вход + "' '" + выход + "' '" + словарь + "' 0 0 0 0 0");
+    EXPECT_EQ(итог.код, 0) << итог.ошибки;
+    EXPECT_EQ(Прочитать_файл(выход), "<>\U0001F130<>\n");
+}
+
 TEST_F(ЧерезДрайвер, СборСлов) {
     const auto итог = Запустить("collect '" + Календарь + "' '" + выход + "'");
     EXPECT_EQ(итог.код, 0) << итог.ошибки;

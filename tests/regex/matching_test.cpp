@@ -218,6 +218,8 @@ TEST(Matching, ShortcutsKeepTheLeftmostFirstMatch) {
         {"a[^x]*b", "aЖbЖb", 0, {"aЖbЖb"}},
         {R"(\s*$)", "ab  ", 2, {"  "}},
         {R"(\d+\.)", "12 345.", 3, {"345."}},
+        {"(x){0}[a-z]+", "1abc", 1, {"abc", kUnset}},
+        {"(?P<n>x){0}(y){0}[a-z]+", "abc", 0, {"abc", kUnset, kUnset}},
     };
     for (const auto& c : cases) expectCase(c);
     rx::Regex dayOrService(R"(^\d|\d\d:)");

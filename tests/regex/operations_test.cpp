@@ -54,6 +54,17 @@ TEST(ReplaceAll, ByFormatAndByCallback) {
     EXPECT_EQ(text, "<one> <two>");
 }
 
+// A pattern that is one set repeated, behind a group that takes no part, goes through the
+// set-run shortcut; the group still exists and gives empty text.
+TEST(ReplaceAll, GroupsThatTookNoPartInAShortcutGiveEmptyText) {
+    std::string text = "abc";
+    EXPECT_EQ(rx::replaceAllFormat(rx::Regex("(x){0}[a-z]+"), text, "<$1>"), 1u);
+    EXPECT_EQ(text, "<>");
+    text = "abc";
+    EXPECT_EQ(rx::replaceAllFormat(rx::Regex("(?P<n>x){0}[a-z]+"), text, "<${n}>"), 1u);
+    EXPECT_EQ(text, "<>");
+}
+
 TEST(ReplaceAll, FormatErrorsOnlyWhenTheKeyMatches) {
     rx::Regex key("(a) b");
     std::string text = "no match here";

@@ -41,9 +41,11 @@ class PatternGenerator {
         return options + alternation(0, nullable);
     }
 
+    // Characters whose classes and case partners are the same in Unicode 6.3 and in PCRE2's
+    // newer tables, the Kelvin sign and the long s among them for (?i).
     std::string text() {
-        static const std::vector<std::string> alphabet = {"a", "b", "A", "ж",  "Ж",
-                                                          "1", " ", "-", "\n", "."};
+        static const std::vector<std::string> alphabet = {
+            "a", "b", "A", "ж", "Ж", "1", " ", "-", "\n", ".", "k", "\u212A", "\u017F"};
         std::string out;
         int length = pick(0, 12);
         for (int i = 0; i < length; ++i)
@@ -101,11 +103,11 @@ class PatternGenerator {
     }
 
     std::string atom(int depth, bool& nullable, bool& repeatable) {
-        static const std::vector<std::string> literals = {"a", "b",   "A",   "ж", " ",
-                                                          "-", "\\n", "\\.", "1"};
+        static const std::vector<std::string> literals = {"a",   "b",   "A", "ж", " ", "-",
+                                                          "\\n", "\\.", "1", "K", "s"};
         static const std::vector<std::string> classes = {
-            ".",    "\\d",   "\\w",    "\\s",    "\\W",   "\\S",    "\\D", "[ab]",
-            "[^a]", "[a-c]", "[\\w-]", "[^\\s]", "[а-я]", "[a\\d]", "[-.]"};
+            ".",     "\\d",    "\\w",    "\\s",   "\\W",    "\\S",  "\\D",  "[ab]",  "[^a]",
+            "[a-c]", "[\\w-]", "[^\\s]", "[а-я]", "[a\\d]", "[-.]", "[^k]", "[j-l]", "[^s-t]"};
         static const std::vector<std::string> anchors = {"^", "$", "\\b", "\\B"};
         int kind = pick(0, depth >= 3 ? 3 : 9);
         nullable = false;
