@@ -103,6 +103,9 @@ ComboBox::ComboBox(std::string id, std::vector<UIString> items)
     : Widget(std::move(id), new QComboBox) {
     auto* combo = static_cast<QComboBox*>(qtWidget());
     detail::applyStyleName(combo, "COMBO_BOX");
+    // Measured again whenever an item's text changes, so a language switch resizes the list
+    // (by default Qt measures a list once and keeps that size).
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     QObject::connect(combo, &QComboBox::currentIndexChanged, combo,
                      [this](int index) { selectionChanged(index); });
     if (!items.empty()) this->items(std::move(items));

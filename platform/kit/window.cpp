@@ -106,8 +106,13 @@ QWidget* Window::qtWindow() const {
     return native_->top.get();
 }
 
+// After a language or theme change every text may need another size. Qt would settle the
+// layouts one posted event per level; here each group is measured at once from its children's
+// new sizes, the innermost first (the reversed tree order puts every widget before its parent).
 void Window::relayout() {
-    if (main_) main_->qtWidget()->updateGeometry();
+    const QList<QWidget*> widgets = native_->top->findChildren<QWidget*>();
+    for (auto widget = widgets.rbegin(); widget != widgets.rend(); ++widget)
+        if (QLayout* layout = (*widget)->layout()) layout->activate();
     if (QLayout* layout = native_->top->layout()) layout->activate();
     native_->top->update();
 }
