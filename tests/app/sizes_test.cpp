@@ -1,5 +1,5 @@
-// Sizes that follow the language and the outfit: the lists fit their longest item after any
-// sequence of switches, and the donation request shows exactly three whole lines in every outfit.
+// Sizes that follow the language and the outfit: the texts fit after any sequence of switches,
+// and the donation request shows exactly three whole lines in every outfit.
 #include <QStyle>
 #include <QStyleOptionComboBox>
 
@@ -49,6 +49,31 @@ TEST_F(Окно_программы, TextsFitAfterEverySwitch) {
         Проверить_ширины(страница, шаг + ", after the outfit");
         Выбрать_пункт(страница->Выбор_языка, Язык_русский);
         Проверить_ширины(страница, шаг + ", Russian");
+    }
+}
+
+int Высота_трёх_строк(const QWidget* widget) {
+    return widget->fontMetrics()
+        .boundingRect(QRect(0, 0, 1000, 1000), Qt::AlignLeft, "x\nx\nx")
+        .height();
+}
+
+// The request needs more than three lines at this width in both languages; whatever the outfit,
+// it shows exactly three whole lines of the font in use, starting at the top.
+TEST_F(Окно_программы, DonationRequestShowsThreeWholeLinesInEveryOutfit) {
+    главный->Виджет_закладок->selectTab("Пожертвование");
+    auto* request = qobject_cast<QLabel*>(главный->Страница_пожертвования->Просьба->qtWidget());
+    for (int language : {Язык_английский, Язык_русский}) {
+        Выбрать_пункт(страница->Выбор_языка, language);
+        for (int outfit : {Наряд_тёмный, Наряд_крупный, Наряд_патриотичный, Наряд_светлый}) {
+            Выбрать_пункт(страница->Выбор_наряда, outfit);
+            QCoreApplication::processEvents();
+            const std::string шаг =
+                "language " + std::to_string(language) + ", outfit " + std::to_string(outfit);
+            EXPECT_EQ(request->contentsRect().height(), Высота_трёх_строк(request)) << шаг;
+            EXPECT_GT(request->heightForWidth(request->width()), request->height()) << шаг;
+            EXPECT_EQ(request->alignment() & Qt::AlignVertical_Mask, Qt::AlignTop) << шаг;
+        }
     }
 }
 

@@ -273,8 +273,35 @@ TEST_F(InWindow, TextLimitedToThreeLines) {
     text->text(UIString::fromRaw(longText));
     QApplication::processEvents();
     const int lineHeight = text->qtWidget()->fontMetrics().lineSpacing();
-    EXPECT_LE(text->qtWidget()->height(), 3 * lineHeight + 4);
+    // A wrapped line starts on a whole pixel: up to one pixel lower than the spacing says.
+    EXPECT_LE(text->qtWidget()->height(), 3 * (lineHeight + 1) + 4);
     EXPECT_GT(text->qtWidget()->height(), 2 * lineHeight);
+}
+
+// At every font size a three-line text shows exactly three whole lines: as tall as three lines
+// of the font in use take when drawn, from the top, with nothing of a fourth line. So a longer
+// text looks exactly like its first three lines alone.
+TEST_F(InWindow, ThreeLineTextShowsThreeWholeLinesAtEveryFontSize) {
+    auto* longer = new kit::TextWidget({}, U"Йgy one\nЙgy two\nЙgy three\nЙgy four\nЙgy five");
+    auto* three = new kit::TextWidget({}, U"Йgy one\nЙgy two\nЙgy three");
+    for (kit::TextWidget* text : {longer, three}) {
+        text->maxLines(3);
+        column_->addChild(text);
+    }
+    for (int points : {8, 10, 11, 14, 20}) {
+        QFont font = QApplication::font();
+        font.setPointSize(points);
+        for (kit::TextWidget* text : {longer, three}) text->qtWidget()->setFont(font);
+        QApplication::processEvents();
+        QWidget* label = longer->qtWidget();
+        const int threeLines = label->fontMetrics()
+                                   .boundingRect(QRect(0, 0, 1000, 1000), Qt::AlignLeft, "x\nx\nx")
+                                   .height();
+        EXPECT_EQ(label->contentsRect().height(), threeLines) << points;
+        EXPECT_GE(threeLines, 3 * label->fontMetrics().lineSpacing()) << points;
+        EXPECT_EQ(label->size(), three->qtWidget()->size()) << points;
+        EXPECT_TRUE(label->grab().toImage() == three->qtWidget()->grab().toImage()) << points;
+    }
 }
 
 TEST_F(InWindow, FileNameFieldTextIsUtf32) {
