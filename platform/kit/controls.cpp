@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -102,6 +103,16 @@ QIcon iconFor(const std::string& iconId) {
     if (iconId.empty()) return {};
     const Image image = DrawableCache::getImage(iconId);
     return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image.qImage()));
+}
+
+// The lists of a file dialog that the grid style is for: its views of files and places. Not
+// the column headers (item views too, which the style's height would stretch) nor the lists
+// that drop down from its combo boxes (separate popup windows).
+std::vector<QAbstractItemView*> fileListsOf(QFileDialog* dialog) {
+    std::vector<QAbstractItemView*> lists;
+    for (QAbstractItemView* view : dialog->findChildren<QAbstractItemView*>())
+        if (!qobject_cast<QHeaderView*>(view) && view->window() == dialog) lists.push_back(view);
+    return lists;
 }
 
 QWidget* makeFileNameField() {
@@ -283,7 +294,7 @@ void FileNameEditLine::openFileDialog() {
     const QString current = qtWidget()->findChild<QLineEdit*>()->text();
     if (!current.isEmpty()) dialog->selectFile(current);
     if (detail::currentTheme().style("FILE_DIALOG_GRID"))
-        for (QAbstractItemView* view : dialog->findChildren<QAbstractItemView*>())
+        for (QAbstractItemView* view : fileListsOf(dialog))
             detail::applyStyleName(view, "FILE_DIALOG_GRID");
     QObject::connect(dialog, &QFileDialog::fileSelected, qtWidget(), [this](const QString& file) {
         qtWidget()->findChild<QLineEdit*>()->setText(file);

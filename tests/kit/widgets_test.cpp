@@ -4,11 +4,14 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QTreeView>
 
 #include "kit.h"
 #include "test_support.h"
@@ -312,6 +315,28 @@ TEST_F(InWindow, FileNameFieldTextIsUtf32) {
     field->text(U"/tmp/календарь.txt");
     EXPECT_EQ(field->text(), U"/tmp/календарь.txt");
     EXPECT_EQ(field->fileDialogFlags(), 0x103u);
+}
+
+// The themes' grid style dresses the dialog's file lists, while the list's column header keeps
+// the height of one line of text.
+TEST_F(InWindow, FileDialogHeaderKeepsItsHeightUnderTheGridStyle) {
+    auto* field = new kit::FileNameEditLine;
+    column_->addChild(field);
+    for (const char* theme : {"theme_default", "theme_dark"}) {
+        kit::platform().uiTheme(theme);
+        field->openFileDialog();
+        auto* dialog = window_->qtWindow()->findChild<QFileDialog*>();
+        ASSERT_NE(dialog, nullptr);
+        QApplication::processEvents();
+        auto* files = dialog->findChild<QTreeView*>();
+        ASSERT_NE(files, nullptr);
+        EXPECT_EQ(files->property("kitStyle").toString(), "FILE_DIALOG_GRID") << theme;
+        QHeaderView* header = files->header();
+        ASSERT_TRUE(header->isVisible()) << theme;
+        EXPECT_LT(header->height(), 2 * header->fontMetrics().lineSpacing()) << theme;
+        delete dialog;
+    }
+    kit::platform().uiTheme("theme_default");
 }
 
 TEST_F(InWindow, MessageBoxReturnsAtOnceAndReportsTheChosenAction) {
