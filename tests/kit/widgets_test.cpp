@@ -3,17 +3,20 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QTextEdit>
 #include <QTreeView>
 
+#include "internal.h"
 #include "kit.h"
+#include "message_box.h"
 #include "test_support.h"
 
 namespace {
@@ -345,7 +348,7 @@ TEST_F(InWindow, MessageBoxReturnsAtOnceAndReportsTheChosenAction) {
         UIString::fromRaw("Title"), UIString::fromId("ACTION_OPEN"),
         {Action(kit::ACTION_OK, "ACTION_OK")}, 0,
         [&chosen](const Action& action) { return chosen.push_back(action.id()), true; });
-    auto* box = window_->qtWindow()->findChild<QMessageBox*>();
+    auto* box = window_->qtWindow()->findChild<kit::detail::MessageBox*>();
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->isVisible());
     EXPECT_EQ(box->windowTitle(), "Title");
@@ -354,6 +357,48 @@ TEST_F(InWindow, MessageBoxReturnsAtOnceAndReportsTheChosenAction) {
     EXPECT_EQ(box->buttons()[0]->text(), "ОК");
     box->buttons()[0]->click();
     EXPECT_EQ(chosen, std::vector<int>{kit::ACTION_OK});
+}
+
+// A long report wraps inside its box, a run too long for a line included, and can be selected
+// and copied; the box is at least as wide as its title. Escape answers with the only button.
+TEST_F(InWindow, MessageBoxFitsItsReportAndItsTitle) {
+    const QString unbroken = QString("Sri_Krishna_Janmastami_").repeated(12);
+    const QString report = "parenthesis not closed\nPattern with error: `" + unbroken +
+                           " (fasting` <--HERE-- ``\n" + QString("word ").repeated(20);
+    const QString longTitle = "Честь имею доложить о завершении очень долгой работы";
+    for (const auto& [title, message] :
+         {std::pair{QString("Честь имею доложить"), report}, std::pair{longTitle, QString("Ок")}}) {
+        std::vector<int> chosen;
+        window_->showMessageBox(
+            UIString::fromRaw(kit::detail::fromQString(title)),
+            UIString::fromRaw(kit::detail::fromQString(message)),
+            {Action(kit::ACTION_OK, "ACTION_OK")}, 0,
+            [&chosen](const Action& action) { return chosen.push_back(action.id()), true; });
+        auto* box = window_->qtWindow()->findChild<kit::detail::MessageBox*>();
+        ASSERT_NE(box, nullptr);
+        QApplication::processEvents();
+        EXPECT_EQ(box->text(), message);
+        EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(title)) << title.toStdString();
+        for (QWidget* part : box->findChildren<QWidget*>()) {
+            if (!part->isVisible()) continue;
+            const QRect place(part->mapTo(box, QPoint(0, 0)), part->size());
+            EXPECT_TRUE(box->rect().contains(place)) << part->metaObject()->className();
+        }
+        QTextEdit* view = box->textView();
+        EXPECT_LE(view->document()->size().width(), view->viewport()->width());
+        EXPECT_LE(view->document()->size().height(), view->viewport()->height());
+        EXPECT_TRUE(view->textInteractionFlags().testFlags(Qt::TextSelectableByMouse |
+                                                           Qt::TextSelectableByKeyboard));
+        view->selectAll();
+        view->copy();
+        EXPECT_EQ(QApplication::clipboard()->text(), message);
+
+        QTest::keyClick(box, Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_EQ(chosen, std::vector<int>{kit::ACTION_OK});
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(window_->qtWindow()->findChild<kit::detail::MessageBox*>(), nullptr);
+    }
 }
 
 TEST_F(InWindow, NullIconIsLogged) {
