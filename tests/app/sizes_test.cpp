@@ -25,9 +25,14 @@ int Ширина_самого_длинного_пункта(QComboBox* list) {
     return widest;
 }
 
-// The lists fit their longest item, and every label and button of the page is as wide as
-// its text needs, as soon as the switch has returned.
-void Проверить_ширины(Класс_Толмачилка_переводчик* страница, const std::string& шаг) {
+// The lists fit their longest item, and every tab title, label and button of the converter
+// page is as wide as its text needs, as soon as the switch has returned.
+void Проверить_ширины(Класс_Основной_Виджет* главный, const std::string& шаг) {
+    Класс_Толмачилка_переводчик* страница = главный->Страница_толмачилки;
+    auto* bar = главный->Виджет_закладок->qtWidget()->findChild<QTabBar*>();
+    for (int i = 0; i < bar->count(); ++i)
+        EXPECT_GE(bar->tabRect(i).width(), bar->fontMetrics().horizontalAdvance(bar->tabText(i)))
+            << шаг << ": " << u8(bar->tabText(i));
     for (kit::ComboBox* list : {страница->Выбор_языка, страница->Выбор_наряда}) {
         auto* combo = qobject_cast<QComboBox*>(list->qtWidget());
         EXPECT_GE(Ширина_поля_списка(combo), Ширина_самого_длинного_пункта(combo))
@@ -44,11 +49,11 @@ TEST_F(Окно_программы, TextsFitAfterEverySwitch) {
     for (int outfit : {Наряд_тёмный, Наряд_крупный, Наряд_патриотичный, Наряд_светлый}) {
         const std::string шаг = "outfit " + std::to_string(outfit);
         Выбрать_пункт(страница->Выбор_языка, Язык_английский);
-        Проверить_ширины(страница, шаг + ", English");
+        Проверить_ширины(главный, шаг + ", English");
         Выбрать_пункт(страница->Выбор_наряда, outfit);
-        Проверить_ширины(страница, шаг + ", after the outfit");
+        Проверить_ширины(главный, шаг + ", after the outfit");
         Выбрать_пункт(страница->Выбор_языка, Язык_русский);
-        Проверить_ширины(страница, шаг + ", Russian");
+        Проверить_ширины(главный, шаг + ", Russian");
     }
 }
 
