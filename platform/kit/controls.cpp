@@ -37,13 +37,6 @@ class LineLimitedLabel : public QLabel {
         applyLimit();
     }
 
-    int linesHeight() const {
-        const QString lines = QString("x\n").repeated(maxLines_ - 1) + "x";
-        return fontMetrics()
-            .boundingRect(QRect(0, 0, 1 << 16, 1 << 16), Qt::AlignLeft, lines)
-            .height();
-    }
-
   protected:
     bool event(QEvent* event) override {
         const bool handled = QLabel::event(event);
@@ -71,6 +64,14 @@ class LineLimitedLabel : public QLabel {
     }
 
   private:
+    // The height that the limit's lines take when drawn.
+    int linesHeight() const {
+        const QString lines = QString("x\n").repeated(maxLines_ - 1) + "x";
+        return fontMetrics()
+            .boundingRect(QRect(0, 0, 1 << 16, 1 << 16), Qt::AlignLeft, lines)
+            .height();
+    }
+
     // Height minus the contents' height: the style's frame and padding, and the margins.
     int frameHeight() const { return height() - contentsRect().height(); }
 
