@@ -36,15 +36,15 @@ MessageBox::MessageBox(QWidget* parent, const QString& title, const QString& mes
     message_->viewport()->setAutoFillBackground(false);
     message_->document()->setDocumentMargin(0);
     column->addWidget(message_);
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    column->addLayout(row);
+    buttonRow_ = new QHBoxLayout;
+    buttonRow_->addStretch(1);
+    column->addLayout(buttonRow_);
 }
 
 QPushButton* MessageBox::addButton(const QString& label, bool isDefault) {
     auto* button = new QPushButton(label);
     button->setDefault(isDefault);
-    static_cast<QBoxLayout*>(layout()->itemAt(1)->layout())->addWidget(button);
+    buttonRow_->addWidget(button);
     connect(button, &QPushButton::clicked, this, &QDialog::accept);
     buttons_.append(button);
     return button;
@@ -94,7 +94,7 @@ void MessageBox::fitToText() {
     const int natural = qCeil(probe->idealWidth());
     const int readable = qMin(kLineLengthInCharacters * message_->fontMetrics().averageCharWidth(),
                               screenArea.width() * 2 / 3 - sides);
-    const int buttonsWidth = layout()->itemAt(1)->sizeHint().width();
+    const int buttonsWidth = buttonRow_->sizeHint().width();
     const int width = std::max({qMin(natural, readable), titleWidth() - sides, buttonsWidth});
     probe->setTextWidth(width);
     const int height = qMin(qCeil(probe->size().height()), screenArea.height() / 2);

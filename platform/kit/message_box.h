@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QList>
 
+class QHBoxLayout;
 class QPushButton;
 class QTextEdit;
 
@@ -34,6 +35,7 @@ class MessageBox : public QDialog {
     int titleWidth() const;
 
     QTextEdit* message_ = nullptr;
+    QHBoxLayout* buttonRow_ = nullptr;
     QList<QPushButton*> buttons_;
 };
 
