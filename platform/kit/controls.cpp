@@ -5,10 +5,15 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTextLayout>
 
 #include "internal.h"
 #include "theme.h"
@@ -17,27 +22,79 @@ namespace kit {
 
 namespace {
 
-// A label that limits its height to a number of lines of its current font.
+// A label that shows at most a number of whole lines of the font in use. Its height is capped
+// at the height those lines take as Qt lays them out (each line starts on a whole pixel, so
+// that is more than the font's line spacing times the lines) plus its frame and margins; it is
+// measured again whenever the font or the style (and so the frame) changes. Wrapped text starts
+// at the top, so the first line is never cut, and only the lines within the limit are drawn:
+// nothing of a further line shows under the last one.
 class LineLimitedLabel : public QLabel {
   public:
     void setMaxLines(int lines) {
         maxLines_ = lines;
         setWordWrap(lines > 1);
+        setAlignment(lines > 1 ? Qt::AlignLeft | Qt::AlignTop : Qt::AlignLeft | Qt::AlignVCenter);
         applyLimit();
     }
 
   protected:
-    void changeEvent(QEvent* event) override {
-        QLabel::changeEvent(event);
-        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+    bool event(QEvent* event) override {
+        const bool handled = QLabel::event(event);
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Polish || type == QEvent::FontChange || type == QEvent::StyleChange)
             applyLimit();
+        return handled;
+    }
+
+    void paintEvent(QPaintEvent* event) override {
+        if (maxLines_ <= 1) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        drawFrame(&painter);
+        const QRect area = contentsRect();
+        painter.setClipRect(area);
+        QStyleOption option;
+        option.initFrom(this);
+        const auto flags =
+            static_cast<int>(QStyle::visualAlignment(layoutDirection(), alignment()));
+        style()->drawItemText(&painter, area, flags | Qt::TextWordWrap, option.palette, isEnabled(),
+                              visibleText(area.width()), foregroundRole());
     }
 
   private:
-    void applyLimit() {
-        const QMargins margins = contentsMargins();
-        setMaximumHeight(fontMetrics().lineSpacing() * maxLines_ + margins.top() +
-                         margins.bottom());
+    // The height that the limit's lines take when drawn.
+    int linesHeight() const {
+        const QString lines = QString("x\n").repeated(maxLines_ - 1) + "x";
+        return fontMetrics()
+            .boundingRect(QRect(0, 0, 1 << 16, 1 << 16), Qt::AlignLeft, lines)
+            .height();
+    }
+
+    // Height minus the contents' height: the style's frame and padding, and the margins.
+    int frameHeight() const { return height() - contentsRect().height(); }
+
+    void applyLimit() { setMaximumHeight(linesHeight() + frameHeight()); }
+
+    // The text of the lines within the limit, wrapped at the width as the painter wraps it.
+    QString visibleText(int width) const {
+        QString wrapped = text();
+        wrapped.replace('\n', QChar::LineSeparator);
+        QTextLayout layout(wrapped, font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        int end = 0;
+        for (int line = 0; line < maxLines_; ++line) {
+            QTextLine next = layout.createLine();
+            if (!next.isValid()) break;
+            next.setLineWidth(width);
+            end = next.textStart() + next.textLength();
+        }
+        layout.endLayout();
+        return text().left(end);
     }
 
     int maxLines_ = 1;
@@ -47,6 +104,16 @@ QIcon iconFor(const std::string& iconId) {
     if (iconId.empty()) return {};
     const Image image = DrawableCache::getImage(iconId);
     return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image.qImage()));
+}
+
+// The lists of a file dialog that the grid style is for: its views of files and places. Not
+// the column headers (item views too, which the style's height would stretch) nor the lists
+// that drop down from its combo boxes (separate popup windows).
+std::vector<QAbstractItemView*> fileListsOf(QFileDialog* dialog) {
+    std::vector<QAbstractItemView*> lists;
+    for (QAbstractItemView* view : dialog->findChildren<QAbstractItemView*>())
+        if (!qobject_cast<QHeaderView*>(view) && view->window() == dialog) lists.push_back(view);
+    return lists;
 }
 
 QWidget* makeFileNameField() {
@@ -103,6 +170,9 @@ ComboBox::ComboBox(std::string id, std::vector<UIString> items)
     : Widget(std::move(id), new QComboBox) {
     auto* combo = static_cast<QComboBox*>(qtWidget());
     detail::applyStyleName(combo, "COMBO_BOX");
+    // Measured again whenever an item's text changes, so a language switch resizes the list
+    // (by default Qt measures a list once and keeps that size).
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     QObject::connect(combo, &QComboBox::currentIndexChanged, combo,
                      [this](int index) { selectionChanged(index); });
     if (!items.empty()) this->items(std::move(items));
@@ -225,7 +295,7 @@ void FileNameEditLine::openFileDialog() {
     const QString current = qtWidget()->findChild<QLineEdit*>()->text();
     if (!current.isEmpty()) dialog->selectFile(current);
     if (detail::currentTheme().style("FILE_DIALOG_GRID"))
-        for (QAbstractItemView* view : dialog->findChildren<QAbstractItemView*>())
+        for (QAbstractItemView* view : fileListsOf(dialog))
             detail::applyStyleName(view, "FILE_DIALOG_GRID");
     QObject::connect(dialog, &QFileDialog::fileSelected, qtWidget(), [this](const QString& file) {
         qtWidget()->findChild<QLineEdit*>()->setText(file);

@@ -1,11 +1,11 @@
 // Windows: the top-level Qt widget, its content, message boxes and action routing.
 #include <QApplication>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <set>
 
 #include "internal.h"
+#include "message_box.h"
 
 namespace kit {
 
@@ -68,14 +68,12 @@ void Window::close() {
 
 void Window::showMessageBox(UIString title, UIString message, std::vector<Action> actions,
                             int defaultActionIndex, MessageBoxHandler handler) {
-    auto* box = new QMessageBox(native_->top.get());
+    auto* box = new detail::MessageBox(native_->top.get(), detail::toQString(title.value()),
+                                       detail::toQString(message.value()));
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowTitle(detail::toQString(title.value()));
-    box->setText(detail::toQString(message.value()));
     for (std::size_t i = 0; i < actions.size(); ++i) {
-        QPushButton* button =
-            box->addButton(detail::toQString(actions[i].labelValue()), QMessageBox::AcceptRole);
-        if (static_cast<int>(i) == defaultActionIndex) box->setDefaultButton(button);
+        QPushButton* button = box->addButton(detail::toQString(actions[i].labelValue()),
+                                             static_cast<int>(i) == defaultActionIndex);
         QObject::connect(button, &QPushButton::clicked, box, [action = actions[i], handler] {
             if (handler) Platform::instance().guard(false, [&] { return handler(action); });
         });
@@ -106,8 +104,13 @@ QWidget* Window::qtWindow() const {
     return native_->top.get();
 }
 
+// After a language or theme change every text may need another size. Qt would settle the
+// layouts one posted event per level; here each group is measured at once from its children's
+// new sizes, the innermost first (the reversed tree order puts every widget before its parent).
 void Window::relayout() {
-    if (main_) main_->qtWidget()->updateGeometry();
+    const QList<QWidget*> widgets = native_->top->findChildren<QWidget*>();
+    for (auto widget = widgets.rbegin(); widget != widgets.rend(); ++widget)
+        if (QLayout* layout = (*widget)->layout()) layout->activate();
     if (QLayout* layout = native_->top->layout()) layout->activate();
     native_->top->update();
 }

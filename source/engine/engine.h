@@ -52,5 +52,8 @@ std::string Выполнить_перевод(const std::string& входной_
                               const std::string& файл_словаря, const Опции_перевода& опции,
                               Словари_страницы словари, const Журнал_движка& журнал = {});
 
-// The word collection. Returns the outcome message key; failures as above.
-std::string Выполнить_сбор_слов(const std::string& входной_файл, const std::string& выходной_файл);
+// The word collection. Returns the outcome message key; failures as above. The dictionary
+// name, when it names an existing file, is only checked against the output: writing the word
+// list must not replace the user's dictionary.
+std::string Выполнить_сбор_слов(const std::string& входной_файл, const std::string& выходной_файл,
+                                const std::string& файл_словаря = {});

@@ -7,7 +7,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
-#include <QMessageBox>
 #include <QTabBar>
 #include <QTest>
 #include <QWidget>
@@ -23,6 +22,7 @@
 #include "Kellamiro_convert.h"
 #include "app.h"
 #include "kit.h"
+#include "message_box.h"
 
 inline std::string u8(const std::u32string& text) {
     return kit::toUTF8(text);
@@ -107,7 +107,7 @@ class Окно_программы : public ::testing::Test {
     // The message boxes this window has opened, oldest first.
     std::vector<Сообщение> Сообщения() const {
         std::vector<Сообщение> boxes;
-        for (QMessageBox* box : окно->qtWindow()->findChildren<QMessageBox*>()) {
+        for (auto* box : окно->qtWindow()->findChildren<kit::detail::MessageBox*>()) {
             boxes.push_back({u8(box->windowTitle()), u8(box->text())});
         }
         return boxes;

@@ -89,6 +89,19 @@ TEST_F(Кнопка_работать, RefusesAnOutputThatIsTheInput) {
     EXPECT_EQ(Прочитать_файл(input), "keep me\n");
 }
 
+// Collecting words into the file that the dictionary field names would replace the dictionary.
+TEST_F(Кнопка_работать, CollectionRefusesAnOutputThatIsTheDictionary) {
+    const auto input = папка / "words.txt";
+    const auto dictionary = папка / "dictionary.txt";
+    Записать_файл(input, "alpha beta\n");
+    Записать_файл(dictionary, "Jan = Янв\n");
+    Собирать_слова();
+    Задать_имена(input.string(), (папка.путь() / "." / "dictionary.txt").string(),
+                 dictionary.string());
+    EXPECT_EQ(Запустить().текст, "Выходной файл совпадает с файлом словаря");
+    EXPECT_EQ(Прочитать_файл(dictionary), "Jan = Янв\n");
+}
+
 TEST_F(Кнопка_работать, ReportsInTheCurrentLanguage) {
     Выбрать_пункт(страница->Выбор_языка, Язык_английский);
     const Сообщение box = Запустить();

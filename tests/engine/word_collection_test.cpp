@@ -55,6 +55,24 @@ TEST_F(СборСлов, ИменаИОтказы) {
     EXPECT_EQ(Прочитать_файл(вход), "keep me\n");
 }
 
+// The word list must not replace the dictionary named in the page's dictionary field; a name
+// that names no file, or another file, does not stop the collection.
+TEST_F(СборСлов, ОтказЗаписатьСписокПоверхСловаря) {
+    const std::string словарь = папка / "dictionary.txt";
+    Записать_файл(словарь, "Jan = Янв\n");
+    Записать_файл(вход, "alpha beta\n");
+    EXPECT_EQ(Выполнить_сбор_слов(вход, папка / "./dictionary.txt", словарь),
+              "Выходной_файл_совпадает_со_словарём");
+    EXPECT_EQ(Прочитать_файл(словарь), "Jan = Янв\n");
+
+    Записать_файл(папка / "other.txt", "other\n");
+    for (const std::string& другой : {std::string(), папка / "missing.txt", папка / "other.txt"}) {
+        EXPECT_EQ(Выполнить_сбор_слов(вход, выход, другой), "СЛОВАРЬ_ЗАПОЛНЕН!") << другой;
+        EXPECT_EQ(Прочитать_файл(выход), "alpha\nbeta\n");
+    }
+    EXPECT_EQ(Выполнить_сбор_слов(вход, вход, словарь), "Выходной_файл_совпадает_с_входным");
+}
+
 TEST_F(СборСлов, ОшибкиИСостояниеФайлов) {
     Записать_файл(выход, "old\n");
     EXPECT_THROW(Выполнить_сбор_слов(папка / "missing.txt", выход), std::runtime_error);

@@ -3,14 +3,20 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QTextEdit>
+#include <QTreeView>
 
+#include "internal.h"
 #include "kit.h"
+#include "message_box.h"
 #include "test_support.h"
 
 namespace {
@@ -273,8 +279,35 @@ TEST_F(InWindow, TextLimitedToThreeLines) {
     text->text(UIString::fromRaw(longText));
     QApplication::processEvents();
     const int lineHeight = text->qtWidget()->fontMetrics().lineSpacing();
-    EXPECT_LE(text->qtWidget()->height(), 3 * lineHeight + 4);
+    // A wrapped line starts on a whole pixel: up to one pixel lower than the spacing says.
+    EXPECT_LE(text->qtWidget()->height(), 3 * (lineHeight + 1) + 4);
     EXPECT_GT(text->qtWidget()->height(), 2 * lineHeight);
+}
+
+// At every font size a three-line text shows exactly three whole lines: as tall as three lines
+// of the font in use take when drawn, from the top, with nothing of a fourth line. So a longer
+// text looks exactly like its first three lines alone.
+TEST_F(InWindow, ThreeLineTextShowsThreeWholeLinesAtEveryFontSize) {
+    auto* longer = new kit::TextWidget({}, U"Йgy one\nЙgy two\nЙgy three\nЙgy four\nЙgy five");
+    auto* three = new kit::TextWidget({}, U"Йgy one\nЙgy two\nЙgy three");
+    for (kit::TextWidget* text : {longer, three}) {
+        text->maxLines(3);
+        column_->addChild(text);
+    }
+    for (int points : {8, 10, 11, 14, 20}) {
+        QFont font = QApplication::font();
+        font.setPointSize(points);
+        for (kit::TextWidget* text : {longer, three}) text->qtWidget()->setFont(font);
+        QApplication::processEvents();
+        QWidget* label = longer->qtWidget();
+        const int threeLines = label->fontMetrics()
+                                   .boundingRect(QRect(0, 0, 1000, 1000), Qt::AlignLeft, "x\nx\nx")
+                                   .height();
+        EXPECT_EQ(label->contentsRect().height(), threeLines) << points;
+        EXPECT_GE(threeLines, 3 * label->fontMetrics().lineSpacing()) << points;
+        EXPECT_EQ(label->size(), three->qtWidget()->size()) << points;
+        EXPECT_TRUE(label->grab().toImage() == three->qtWidget()->grab().toImage()) << points;
+    }
 }
 
 TEST_F(InWindow, FileNameFieldTextIsUtf32) {
@@ -287,13 +320,35 @@ TEST_F(InWindow, FileNameFieldTextIsUtf32) {
     EXPECT_EQ(field->fileDialogFlags(), 0x103u);
 }
 
+// The themes' grid style dresses the dialog's file lists, while the list's column header keeps
+// the height of one line of text.
+TEST_F(InWindow, FileDialogHeaderKeepsItsHeightUnderTheGridStyle) {
+    auto* field = new kit::FileNameEditLine;
+    column_->addChild(field);
+    for (const char* theme : {"theme_default", "theme_dark"}) {
+        kit::platform().uiTheme(theme);
+        field->openFileDialog();
+        auto* dialog = window_->qtWindow()->findChild<QFileDialog*>();
+        ASSERT_NE(dialog, nullptr);
+        QApplication::processEvents();
+        auto* files = dialog->findChild<QTreeView*>();
+        ASSERT_NE(files, nullptr);
+        EXPECT_EQ(files->property("kitStyle").toString(), "FILE_DIALOG_GRID") << theme;
+        QHeaderView* header = files->header();
+        ASSERT_TRUE(header->isVisible()) << theme;
+        EXPECT_LT(header->height(), 2 * header->fontMetrics().lineSpacing()) << theme;
+        delete dialog;
+    }
+    kit::platform().uiTheme("theme_default");
+}
+
 TEST_F(InWindow, MessageBoxReturnsAtOnceAndReportsTheChosenAction) {
     std::vector<int> chosen;
     window_->showMessageBox(
         UIString::fromRaw("Title"), UIString::fromId("ACTION_OPEN"),
         {Action(kit::ACTION_OK, "ACTION_OK")}, 0,
         [&chosen](const Action& action) { return chosen.push_back(action.id()), true; });
-    auto* box = window_->qtWindow()->findChild<QMessageBox*>();
+    auto* box = window_->qtWindow()->findChild<kit::detail::MessageBox*>();
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->isVisible());
     EXPECT_EQ(box->windowTitle(), "Title");
@@ -302,6 +357,48 @@ TEST_F(InWindow, MessageBoxReturnsAtOnceAndReportsTheChosenAction) {
     EXPECT_EQ(box->buttons()[0]->text(), "ОК");
     box->buttons()[0]->click();
     EXPECT_EQ(chosen, std::vector<int>{kit::ACTION_OK});
+}
+
+// A long report wraps inside its box, a run too long for a line included, and can be selected
+// and copied; the box is at least as wide as its title. Escape answers with the only button.
+TEST_F(InWindow, MessageBoxFitsItsReportAndItsTitle) {
+    const QString unbroken = QString("Sri_Krishna_Janmastami_").repeated(12);
+    const QString report = "parenthesis not closed\nPattern with error: `" + unbroken +
+                           " (fasting` <--HERE-- ``\n" + QString("word ").repeated(20);
+    const QString longTitle = "Честь имею доложить о завершении очень долгой работы";
+    for (const auto& [title, message] :
+         {std::pair{QString("Честь имею доложить"), report}, std::pair{longTitle, QString("Ок")}}) {
+        std::vector<int> chosen;
+        window_->showMessageBox(
+            UIString::fromRaw(kit::detail::fromQString(title)),
+            UIString::fromRaw(kit::detail::fromQString(message)),
+            {Action(kit::ACTION_OK, "ACTION_OK")}, 0,
+            [&chosen](const Action& action) { return chosen.push_back(action.id()), true; });
+        auto* box = window_->qtWindow()->findChild<kit::detail::MessageBox*>();
+        ASSERT_NE(box, nullptr);
+        QApplication::processEvents();
+        EXPECT_EQ(box->text(), message);
+        EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(title)) << title.toStdString();
+        for (QWidget* part : box->findChildren<QWidget*>()) {
+            if (!part->isVisible()) continue;
+            const QRect place(part->mapTo(box, QPoint(0, 0)), part->size());
+            EXPECT_TRUE(box->rect().contains(place)) << part->metaObject()->className();
+        }
+        QTextEdit* view = box->textView();
+        EXPECT_LE(view->document()->size().width(), view->viewport()->width());
+        EXPECT_LE(view->document()->size().height(), view->viewport()->height());
+        EXPECT_TRUE(view->textInteractionFlags().testFlags(Qt::TextSelectableByMouse |
+                                                           Qt::TextSelectableByKeyboard));
+        view->selectAll();
+        view->copy();
+        EXPECT_EQ(QApplication::clipboard()->text(), message);
+
+        QTest::keyClick(box, Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_EQ(chosen, std::vector<int>{kit::ACTION_OK});
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(window_->qtWindow()->findChild<kit::detail::MessageBox*>(), nullptr);
+    }
 }
 
 TEST_F(InWindow, NullIconIsLogged) {
