@@ -343,6 +343,7 @@ TEST_F(InWindow, FileDialogHeaderKeepsItsHeightUnderTheGridStyle) {
 }
 
 TEST_F(InWindow, MessageBoxReturnsAtOnceAndReportsTheChosenAction) {
+    kit::platform().uiLanguage("ru");
     std::vector<int> chosen;
     window_->showMessageBox(
         UIString::fromRaw("Title"), UIString::fromId("ACTION_OPEN"),
