@@ -99,8 +99,9 @@ std::string translate(const fs::path& calendar, const fs::path& output,
     Словарь words;
     Словарь phrases;
     std::u32string loaded;
+    Строки_словаря lines;
     return Выполнить_перевод(calendar.string(), output.string(), dictionary.string(),
-                             all_options(true), {words, phrases, loaded});
+                             all_options(true), {words, phrases, loaded, lines});
 }
 
 std::vector<std::string> first_lines(const fs::path& file, std::size_t count) {

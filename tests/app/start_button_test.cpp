@@ -116,6 +116,29 @@ TEST_F(Кнопка_работать, FailureIsReportedAndTheWindowStaysOpen) {
     }
 }
 
+// A run that fails on a dictionary entry forgets the dictionary's name: once the user has mended
+// the file, the next click reads it again.
+TEST_F(Кнопка_работать, MendedDictionaryIsReadAgainAfterAFailure) {
+    const auto input = папка / "in.txt";
+    const auto output = папка / "out.txt";
+    const auto dictionary = папка / "dict.txt";
+    Записать_файл(input, "new moon\n");
+    Записать_файл(dictionary, "new (moon = x\n");
+    Задать_имена(input.string(), output.string(), dictionary.string());
+    testing::internal::CaptureStderr();
+    const Сообщение failed = Запустить();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(failed.текст,
+              "parenthesis not closed\nPattern with error: `new (moon` <--HERE-- ``\n" +
+                  dictionary.string() + ": line 1");
+    EXPECT_TRUE(окно->qtWindow()->isVisible());
+    EXPECT_TRUE(страница->Имя_загруженного_словаря.empty());
+
+    Записать_файл(dictionary, "new moon = новолуние\n");
+    EXPECT_EQ(Запустить().текст, "Задание выполнено!");
+    EXPECT_EQ(Прочитать_файл(output), "новолуние\n");
+}
+
 // A fault of the program itself, unlike a failed file or pattern, is not turned into a message:
 // the start handler lets it through to the kit, which ends the program with status 1.
 class Страница_с_ошибкой_программы : public Класс_Толмачилка_переводчик {
