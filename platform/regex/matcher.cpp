@@ -188,10 +188,14 @@ struct SearchSession::LookbehindScan {
     bool accepted = false;
 };
 
-SearchSession::SearchSession() {
+SearchSession::SearchSession(std::size_t textLength) {
     const WorkBudget budget = workBudget();
-    stepsLeft = static_cast<std::int64_t>(
-        std::min<std::uint64_t>(budget.steps, std::numeric_limits<std::int64_t>::max()));
+    constexpr auto kMost = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    const std::uint64_t base = std::min(kMost, budget.steps);
+    const std::uint64_t perByte =
+        budget.stepsPerByte > kMost / (textLength + 1) ? kMost : budget.stepsPerByte * textLength;
+    steps = base + std::min(perByte, kMost - base);
+    stepsLeft = static_cast<std::int64_t>(steps);
     memoryLimit = budget.memoryBytes;
     stackLimit = budget.stackBytes;
 }
@@ -282,7 +286,7 @@ class Matcher {
     }
 
     [[noreturn]] void outOfSteps() const {
-        throw BudgetExceeded("the search needs more than " + std::to_string(workBudget().steps) +
+        throw BudgetExceeded("the search needs more than " + std::to_string(session_.steps) +
                              " steps");
     }
 
@@ -983,7 +987,7 @@ bool runSearch(const Regex::Program& program, std::string_view text, std::size_t
 }
 
 bool runSearch(const Regex::Program& program, std::string_view text, std::size_t from, Match* m) {
-    SearchSession session;
+    SearchSession session(text.size());
     return runSearch(program, text, from, m, session);
 }
 

@@ -15,13 +15,14 @@ namespace rx {
 // text only, which must not change while the session lives.
 class SearchSession {
   public:
-    SearchSession();
+    explicit SearchSession(std::size_t textLength);
     ~SearchSession();
     SearchSession(const SearchSession&) = delete;
     SearchSession& operator=(const SearchSession&) = delete;
 
     struct LookbehindScan;  // the matcher's own
 
+    std::uint64_t steps;  // the budget for this text
     std::int64_t stepsLeft;
     std::size_t memoryLimit;
     std::size_t stackLimit;

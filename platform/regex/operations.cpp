@@ -17,7 +17,7 @@ namespace {
 template <typename OnMatch>
 std::size_t forEachMatch(const Regex& re, std::string_view text, OnMatch onMatch) {
     const Regex::Program& program = programOf(re);
-    SearchSession session;
+    SearchSession session(text.size());
     Match m;
     std::size_t count = 0;
     std::size_t from = 0;

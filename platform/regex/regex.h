@@ -50,17 +50,19 @@ class BudgetExceeded : public std::runtime_error {
 };
 
 // The work that the searches of one operation over one text (a search, a replacement of every
-// match, a split) may do together: steps of the matcher, and the memory a search holds at once:
-// its memo and lookbehind passes, and apart from them its backtracking stack, which a long line
-// fills with one frame per choice even where nothing is costly.
+// match, a split) may do together: steps of the matcher, `steps` plus `stepsPerByte` for each
+// byte of the text, so that work in proportion to the text is never stopped; and the memory a
+// search holds at once: its memo and lookbehind passes, and apart from them its backtracking
+// stack, which a long line fills with one frame per choice even where nothing is costly.
 struct WorkBudget {
     std::uint64_t steps;
     std::size_t memoryBytes;
     std::size_t stackBytes;
+    std::uint64_t stepsPerByte = 0;
 };
 inline constexpr std::size_t kMemoryCeiling = std::size_t{64} << 20;
 inline constexpr std::size_t kStackCeiling = std::size_t{128} << 20;
-inline constexpr WorkBudget kDefaultWorkBudget{30'000'000, kMemoryCeiling, kStackCeiling};
+inline constexpr WorkBudget kDefaultWorkBudget{10'000'000, kMemoryCeiling, kStackCeiling, 32};
 
 // The budget of the operations on the calling thread; tests set a small one.
 WorkBudget workBudget();
