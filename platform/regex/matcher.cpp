@@ -27,10 +27,11 @@ struct MemoryCeiling {
     std::size_t stackLimit = kStackCeiling;
     std::size_t stack = 0;
     std::size_t memo = 0;
+    std::size_t memoLog = 0;
     std::size_t scans = 0;
 
     void check() const {
-        if (memo + scans > limit) exceeded(limit, "memory");
+        if (memo + memoLog + scans > limit) exceeded(limit, "memory");
         if (stack > stackLimit) exceeded(stackLimit, "backtracking stack");
     }
 
@@ -220,6 +221,7 @@ class Matcher {
         ceiling_.stackLimit = session.stackLimit;
         ceiling_.stack = s_.stack.bytes();
         ceiling_.memo = s_.memo.bytes();
+        ceiling_.memoLog = s_.lookMemoLog.capacity() * sizeof(std::size_t);
         ceiling_.scans = session.scanBytes;
         s_.stack.watch(&ceiling_);
         s_.memo.watch(&ceiling_);
@@ -234,6 +236,9 @@ class Matcher {
         } else {
             clearMainMemo();
             clearLookMemo(0);
+        }
+        if (s_.lookMemoLog.capacity() * sizeof(std::size_t) > kRetainedBytes) {
+            std::vector<std::size_t>().swap(s_.lookMemoLog);
         }
         if (s_.stack.bytes() > kRetainedBytes) s_.stack.release();
     }
@@ -343,12 +348,20 @@ class Matcher {
         if (word & mask) return true;
         word |= mask;
         if (prog_.memoInLook[memo]) {
+            if (s_.lookMemoLog.size() == s_.lookMemoLog.capacity()) growLookMemoLog();
             s_.lookMemoLog.push_back(bit);
         } else {
             dirtyLow_ = std::min(dirtyLow_, pos);
             dirtyHigh_ = std::max(dirtyHigh_, pos);
         }
         return false;
+    }
+
+    void growLookMemoLog() {
+        const std::size_t entries = std::max<std::size_t>(64, s_.lookMemoLog.capacity() * 2);
+        ceiling_.memoLog = entries * sizeof(std::size_t);
+        ceiling_.check();
+        s_.lookMemoLog.reserve(entries);
     }
 
     // How many of the innermost enclosing loops that can match the empty text began their
