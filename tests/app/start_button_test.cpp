@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "app_window.h"
+#include "platform/regex/regex.h"
 
 namespace {
 
@@ -137,6 +138,28 @@ TEST_F(Кнопка_работать, MendedDictionaryIsReadAgainAfterAFailure) 
     Записать_файл(dictionary, "new moon = новолуние\n");
     EXPECT_EQ(Запустить().текст, "Задание выполнено!");
     EXPECT_EQ(Прочитать_файл(output), "новолуние\n");
+}
+
+// A key too costly to match on a line fails the run like any other failure: the report names
+// the input line, the key and its dictionary line, and the window stays open.
+TEST_F(Кнопка_работать, CostlyKeyIsReportedInTheBox) {
+    const rx::WorkBudget before = rx::workBudget();
+    rx::setWorkBudget({10'000, before.memoryBytes, before.stackBytes});
+    const auto input = папка / "in.txt";
+    const auto dictionary = папка / "dict.txt";
+    Записать_файл(input, std::string(30, 'a') + "!\n");
+    Записать_файл(dictionary, "( ?a+)+\\1$ = x\n");
+    Задать_имена(input.string(), (папка / "out.txt").string(), dictionary.string());
+    testing::internal::CaptureStderr();
+    const Сообщение box = Запустить();
+    testing::internal::GetCapturedStderr();
+    rx::setWorkBudget(before);
+    EXPECT_EQ(box.текст,
+              input.string() +
+                  ": line 1: the phrase key is too costly to match on this line (the "
+                  "search needs more than 10000 steps)\nPhrase with error: `( ?a+)+\\1$`\n" +
+                  dictionary.string() + ": line 1");
+    EXPECT_TRUE(окно->qtWindow()->isVisible());
 }
 
 // A fault of the program itself, unlike a failed file or pattern, is not turned into a message:
