@@ -56,7 +56,8 @@ class LookbehindPatterns {
     // Both forms; false when the pattern holds no lookbehind.
     bool next(std::string& scanned, std::string& backtracked) {
         lookbehinds_ = 0;
-        const std::string pattern = alternation(0);
+        static const std::vector<std::string> options = {"", "", "", "(?i)", "(?s)", "(?m)"};
+        const std::string pattern = options[static_cast<std::size_t>(pick(0, 5))] + alternation(0);
         if (lookbehinds_ == 0) return false;
         scanned.clear();
         backtracked.clear();
@@ -73,9 +74,9 @@ class LookbehindPatterns {
     }
 
     std::string text() {
-        static const std::vector<std::string> alphabet = {"a", "b", "ж", " ", "\n", "1"};
+        static const std::vector<std::string> alphabet = {"a", "b", "ж", " ", "\n", "1", "A", "Ж"};
         std::string out;
-        for (int i = pick(0, 12); i > 0; --i) out += alphabet[pick(0, 5)];
+        for (int i = pick(0, 12); i > 0; --i) out += alphabet[pick(0, 7)];
         return out;
     }
 
