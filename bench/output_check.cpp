@@ -15,7 +15,8 @@ struct Page_dictionaries {
     Словарь words;
     Словарь phrases;
     std::u32string loaded;
-    Словари_страницы view() { return {words, phrases, loaded}; }
+    Строки_словаря lines;
+    Словари_страницы view() { return {words, phrases, loaded, lines}; }
 };
 
 void translate(const fs::path& calendar, const fs::path& output, const fs::path& dictionary,

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "output_check.h"
@@ -43,6 +45,11 @@ constexpr std::size_t nested_line_length = 10'000;
 constexpr std::uint64_t seed = 2026;
 
 const std::string translate_once_flag = "--translate-once";
+const std::string bounded_key_flag = "--bounded-key";
+const std::string bounded_keys_only_flag = "--bounded-keys";
+constexpr std::array<std::size_t, 2> bounded_line_lengths{100'000, 1'000'000};
+constexpr double bounded_seconds_limit = 1;
+constexpr double bounded_peak_mb_limit = 256;
 
 class Workload {
   public:
@@ -99,8 +106,9 @@ std::string translate(const fs::path& calendar, const fs::path& output,
     Словарь words;
     Словарь phrases;
     std::u32string loaded;
+    Строки_словаря lines;
     return Выполнить_перевод(calendar.string(), output.string(), dictionary.string(),
-                             all_options(true), {words, phrases, loaded});
+                             all_options(true), {words, phrases, loaded, lines});
 }
 
 std::vector<std::string> first_lines(const fs::path& file, std::size_t count) {
@@ -256,6 +264,230 @@ void register_pattern_benchmarks(const Workload& work) {
     }
 }
 
+// ---- Keys that would run without end or exhaust the memory --------------------------------
+
+std::optional<long> own_peak_rss_kb();
+
+// A phrase key on one long line. Each must end within the limits, with a result or the
+// pattern facility's budget report; where `right` is given, the result must be that.
+struct Bounded_key {
+    std::string label;
+    std::string key;
+    std::function<std::string(std::size_t)> line;                // of that many bytes
+    std::function<bool(const std::string&, std::size_t)> right;  // result, line length
+};
+
+std::string repeated(const std::string& unit, std::size_t length, const std::string& tail = "") {
+    std::string line;
+    while (line.size() + tail.size() < length) line += unit;
+    line.resize(length - tail.size());
+    return line + tail;
+}
+
+// "(?:a?){1000}(?:b?){1000}..." over the letters, 750 bytes long.
+std::string optional_letter_runs() {
+    std::string key;
+    for (char letter = 'a'; key.size() + 12 <= 750; letter = letter == 'z' ? 'a' : letter + 1) {
+        key += std::string("(?:") + letter + "?){1000}";
+    }
+    return key;
+}
+
+bool all_replaced(const std::string& result, std::size_t length) {
+    return result == std::string(length, 'z');
+}
+
+const std::vector<Bounded_key>& bounded_keys() {
+    static const std::vector<Bounded_key> keys = {
+        {"(?:.{0,1000}){100}x", "(?:.{0,1000}){100}x",
+         [](std::size_t n) { return std::string(n, 'a'); }, nullptr},
+        {"750-byte (?:a?){1000}(?:b?){1000}...", optional_letter_runs(),
+         [](std::size_t n) { return repeated("ab", n); }, nullptr},
+        {"(a+)+\\1$", "(a+)+\\1$", [](std::size_t n) { return repeated("a", n, "!"); }, nullptr},
+        {"(?<=^.*)y", "(?<=^.*)y", [](std::size_t n) { return std::string(n, 'y'); }, all_replaced},
+        {"(?=.*!)(?=.*!)(?=.*x)", "(?=.*!)(?=.*!)(?=.*x)",
+         [](std::size_t n) { return repeated("a", n, "!"); }, nullptr},
+        {"(?<=(?<=(?<=^.*).*).*)y", "(?<=(?<=(?<=^.*).*).*)y",
+         [](std::size_t n) { return std::string(n, 'y'); }, all_replaced},
+        {"(?<!x.*)(?<=^(?:y|yy)*)y", "(?<!x.*)(?<=^(?:y|yy)*)y",
+         [](std::size_t n) { return std::string(n, 'y'); }, all_replaced},
+        {"^(\\w+\\s?)*$ on words!", R"(^(\w+\s?)*$)",
+         [](std::size_t n) { return repeated("word ", n, "!"); }, nullptr},
+        {"(?:a|b|ab)*c on abab...", "(?:a|b|ab)*c", [](std::size_t n) { return repeated("ab", n); },
+         nullptr},
+    };
+    return keys;
+}
+
+std::string bounded_name(const Bounded_key& key, std::size_t length) {
+    return key.label + " on " + with_commas(length) + " bytes";
+}
+
+struct Bounded_outcome {
+    double seconds = 0;
+    long peak_kb = 0;
+    std::string outcome;  // "result", "right", "WRONG" or "budget: ..."
+};
+
+// The child's side: one key on one line, timed; prints seconds, peak RSS and the outcome.
+int run_bounded_key(int argc, char** argv) {
+    if (argc != 4) return 2;
+    const Bounded_key& key = bounded_keys().at(std::stoul(argv[2]));
+    const std::size_t length = std::stoul(argv[3]);
+    std::string line = key.line(length);
+    std::string outcome = "result";
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        rx::replaceAll(rx::Regex(key.key), line, "z");
+        if (key.right) outcome = key.right(line, length) ? "right" : "WRONG";
+    } catch (const rx::BudgetExceeded& error) {
+        outcome = std::string("budget: ") + error.what();
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto peak = own_peak_rss_kb();
+    std::printf("%.6f %ld %s\n", seconds, peak.value_or(0), outcome.c_str());
+    return 0;
+}
+
+// Runs one key in a fresh process, so that its peak resident set is its own.
+std::optional<Bounded_outcome> bounded_outcome(std::size_t index, std::size_t length) {
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    const std::string command =
+        self + " " + bounded_key_flag + " " + std::to_string(index) + " " + std::to_string(length);
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    if (!pipe) return std::nullopt;
+    Bounded_outcome result;
+    char outcome[512] = "";
+    if (std::fscanf(pipe.get(), "%lf %ld %511[^\n]", &result.seconds, &result.peak_kb, outcome) !=
+        3) {
+        return std::nullopt;
+    }
+    result.outcome = outcome;
+    return result;
+}
+
+struct Bounded_summary {
+    std::optional<double> slowest_seconds;
+    std::optional<double> largest_peak_mb;
+    std::optional<double> lookbehind_1mb_seconds;  // only when its output is right
+    bool all_right = true;
+};
+
+Bounded_summary print_bounded_keys() {
+    Bounded_summary summary;
+    double slowest = 0;
+    double largest = 0;
+    bool all_measured = true;
+    std::printf(
+        "\nKeys on long lines (default budget: %s steps and %s a byte of the line, %s MiB "
+        "of memory):\n",
+        with_commas(rx::kDefaultWorkBudget.steps).c_str(),
+        with_commas(rx::kDefaultWorkBudget.stepsPerByte).c_str(),
+        with_commas(rx::kDefaultWorkBudget.memoryBytes >> 20).c_str());
+    std::printf("  %-58s %9s %9s  %s\n", "key and line", "seconds", "peak MB", "outcome");
+    for (std::size_t index = 0; index < bounded_keys().size(); ++index) {
+        const Bounded_key& key = bounded_keys()[index];
+        for (std::size_t length : bounded_line_lengths) {
+            const auto result = bounded_outcome(index, length);
+            if (!result) {
+                all_measured = false;
+                std::printf("  %-58s failed to run\n", bounded_name(key, length).c_str());
+                continue;
+            }
+            const double peak_mb = result->peak_kb / 1024.0;
+            slowest = std::max(slowest, result->seconds);
+            largest = std::max(largest, peak_mb);
+            if (result->outcome == "WRONG") summary.all_right = false;
+            if (key.key == "(?<=^.*)y" && length == 1'000'000 && result->outcome == "right") {
+                summary.lookbehind_1mb_seconds = result->seconds;
+            }
+            std::printf("  %-58s %9.3f %9.1f  %s\n", bounded_name(key, length).c_str(),
+                        result->seconds, peak_mb, result->outcome.c_str());
+        }
+    }
+    if (all_measured && summary.all_right) {
+        summary.slowest_seconds = slowest;
+        summary.largest_peak_mb = largest;
+    }
+    return summary;
+}
+
+// ---- How far below the work budget real translations stay ----------------------------------
+
+// Runs on a thread of its own, whose pattern facility starts without working memory, so that
+// all the memory the translation's searches need is counted against the budget.
+bool translates_within(const fs::path& calendar, const fs::path& dictionary, const fs::path& output,
+                       rx::WorkBudget budget) {
+    bool done = false;
+    std::thread([&] {
+        rx::setWorkBudget(budget);
+        try {
+            done = translate(calendar, output, dictionary) == Ключи_сообщений::Задание_выполнено;
+        } catch (const std::exception&) {
+            done = false;
+        }
+    }).join();
+    return done;
+}
+
+// The least value in 1..high for which `passes` holds (passes(high) must hold).
+std::uint64_t least_passing(const std::function<bool(std::uint64_t)>& passes, std::uint64_t high) {
+    std::uint64_t low = 0;  // fails
+    while (high - low > 1) {
+        const std::uint64_t middle = low + (high - low) / 2;
+        (passes(middle) ? high : low) = middle;
+    }
+    return high;
+}
+
+// The least budget, part by part, under which the translation still succeeds: what its
+// costliest operation needs.
+void print_budget_headroom(const std::string& label, const fs::path& calendar,
+                           const fs::path& dictionary, const fs::path& output) {
+    const rx::WorkBudget standard = rx::kDefaultWorkBudget;
+    if (!translates_within(calendar, dictionary, output, standard)) {
+        std::printf("  %s: FAILS under the default budget\n", label.c_str());
+        return;
+    }
+    const std::uint64_t steps = least_passing(
+        [&](std::uint64_t value) {
+            return translates_within(calendar, dictionary, output,
+                                     {value, standard.memoryBytes, standard.stackBytes});
+        },
+        standard.steps);
+    const std::uint64_t memory = least_passing(
+        [&](std::uint64_t value) {
+            return translates_within(calendar, dictionary, output,
+                                     {standard.steps, value, standard.stackBytes});
+        },
+        standard.memoryBytes);
+    const std::uint64_t stack = least_passing(
+        [&](std::uint64_t value) {
+            return translates_within(calendar, dictionary, output,
+                                     {standard.steps, standard.memoryBytes, value});
+        },
+        standard.stackBytes);
+    std::printf(
+        "  %s:\n    costliest operation needs %s steps (budget %.0f times more), "
+        "%s bytes of memo (%.0f times), %s bytes of stack (%.0f times)\n",
+        label.c_str(), with_commas(steps).c_str(),
+        static_cast<double>(standard.steps) / static_cast<double>(steps),
+        with_commas(memory).c_str(),
+        static_cast<double>(standard.memoryBytes) / static_cast<double>(memory),
+        with_commas(stack).c_str(),
+        static_cast<double>(standard.stackBytes) / static_cast<double>(stack));
+}
+
+void print_budget_headrooms(const Workload& work) {
+    std::printf("\nWork budget headroom (least budget under which each translation succeeds):\n");
+    print_budget_headroom("fixture calendar with its dictionary",
+                          fs::path(FIXTURE_DIR) / "gcal_mayapur_2026.txt",
+                          fs::path(FIXTURE_DIR) / "ru_small_dictionary.txt", work.output("budget"));
+    print_budget_headroom("generated 10,000 lines with 5,000 entries", work.calendar(10'000),
+                          work.dictionary(5'000), work.output("budget"));
+}
+
 // ---- Results -------------------------------------------------------------------------------
 
 // Keeps the fastest time of every benchmark, in seconds, while the console shows the runs.
@@ -381,6 +613,17 @@ std::optional<double> slowest_nested_search_ms(const Recording_reporter& results
     return slowest;
 }
 
+std::vector<Goal_row> bounded_goal_rows(const Bounded_summary& bounded) {
+    return {
+        at_most("7. keys on 100 kB and 1 MB lines, slowest (right or budget)",
+                bounded.slowest_seconds, bounded_seconds_limit, "s"),
+        at_most("7. keys on 100 kB and 1 MB lines, largest peak RSS", bounded.largest_peak_mb,
+                bounded_peak_mb_limit, "MB"),
+        at_most("8. (?<=^.*)y over 1 MB of y, right output", bounded.lookbehind_1mb_seconds,
+                bounded_seconds_limit, "s"),
+    };
+}
+
 std::vector<Goal_row> goal_rows(const Recording_reporter& results, std::optional<long> rss_small_kb,
                                 std::optional<long> rss_large_kb) {
     std::optional<double> rss_growth_mb;
@@ -450,6 +693,14 @@ bool every_benchmark_chosen() {
 
 int main(int argc, char** argv) {
     if (argc > 1 && argv[1] == translate_once_flag) return translate_once(argc, argv);
+    if (argc > 1 && argv[1] == bounded_key_flag) return run_bounded_key(argc, argv);
+    if (argc > 1 && argv[1] == bounded_keys_only_flag) {
+        const Workload work(own_folder() / "workload");
+        work.generate();
+        print_budget_headrooms(work);
+        print_goals(bounded_goal_rows(print_bounded_keys()));
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
 
@@ -469,7 +720,11 @@ int main(int argc, char** argv) {
     const auto rss_large = peak_rss_of_translation(work, calendar_sizes.back());
     print_rss(rss_small, rss_large);
     const bool same = print_output_checks(work);
-    print_goals(goal_rows(results, rss_small, rss_large));
+    print_budget_headrooms(work);
+    const Bounded_summary bounded = print_bounded_keys();
+    std::vector<Goal_row> goals = goal_rows(results, rss_small, rss_large);
+    for (Goal_row& row : bounded_goal_rows(bounded)) goals.push_back(std::move(row));
+    print_goals(goals);
     std::printf("\nCores: %ld\n", sysconf(_SC_NPROCESSORS_ONLN));
     return same ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 #include "Kellamiro_convert.h"
 
+#include <new>
 #include <stdexcept>
 #include <string_view>
 
@@ -205,10 +206,11 @@ void Класс_Толмачилка_переводчик::Наряд_прогр
     if (родитель != nullptr) родитель->backgroundImageId(наряд.Фон);
 }
 
-// A failed operation (a file that cannot be opened, bad UTF-8, a bad phrase) is reported and
-// logged, and the window stays open with everything the user set in it. The operations report
-// such failures as std::runtime_error; any other exception is a fault of the program and goes
-// on to the kit, which ends the message loop with status 1.
+// A failed operation (a file that cannot be opened, bad UTF-8, a bad phrase, a key too costly to
+// match, a lack of memory) is reported and logged, and the window stays open with everything the
+// user set in it. The operations report such failures as std::runtime_error, and a lack of memory
+// that they did not name as std::bad_alloc; any other exception is a fault of the program and
+// goes on to the kit, which ends the message loop with status 1.
 bool Класс_Толмачилка_переводчик::Работаем_по_Бренниковски(kit::Widget*) {
     try {
         if (Выбор_Переводим->checked()) {
@@ -217,8 +219,9 @@ bool Класс_Толмачилка_переводчик::Работаем_по
             Собираем_слова_в_файл();
         }
     } catch (const std::runtime_error& ошибка) {
-        kit::Log::e(ошибка.what());
-        Доложить(kit::UIString::fromRaw(std::string_view(ошибка.what())));
+        Доложить_об_ошибке(ошибка.what());
+    } catch (const std::bad_alloc&) {
+        Доложить_об_ошибке("not enough memory to finish the operation");
     }
     return true;
 }
@@ -242,7 +245,8 @@ void Класс_Толмачилка_переводчик::Переводим() 
     const std::string ключ = Выполнить_перевод(
         kit::toUTF8(Редактор_входного_файла->text()), kit::toUTF8(Редактор_выходного_файла->text()),
         kit::toUTF8(Редактор_файла_словаря->text()), опции,
-        Словари_страницы{Словарь_слов, Словарь_фраз, Имя_загруженного_словаря}, Журнал_в_логгер());
+        Словари_страницы{Словарь_слов, Словарь_фраз, Имя_загруженного_словаря, Строки_фраз},
+        Журнал_в_логгер());
     Доложить(kit::UIString::fromId(ключ));
 }
 
@@ -251,6 +255,11 @@ void Класс_Толмачилка_переводчик::Собираем_сл
                                                  kit::toUTF8(Редактор_выходного_файла->text()),
                                                  kit::toUTF8(Редактор_файла_словаря->text()));
     Доложить(kit::UIString::fromId(ключ));
+}
+
+void Класс_Толмачилка_переводчик::Доложить_об_ошибке(const char* отчёт) {
+    kit::Log::e(отчёт);
+    Доложить(kit::UIString::fromRaw(std::string_view(отчёт)));
 }
 
 // A message box with one OK button under "ЧЕСТЬ_ИМЕЮ_ДОЛОЖИТЬ"; it does not wait for the user.

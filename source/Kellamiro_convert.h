@@ -68,6 +68,7 @@ class Класс_Толмачилка_переводчик : public kit::Vertica
     std::u32string Имя_загруженного_словаря;
     Словарь Словарь_слов;
     Словарь Словарь_фраз;
+    Строки_словаря Строки_фраз;  // the dictionary line of each phrase entry, for reports
 
   private:
     void Построить_строку_языка_и_наряда();
@@ -75,6 +76,7 @@ class Класс_Толмачилка_переводчик : public kit::Vertica
     void Построить_строку_режима_и_опций();
     void Построить_строку_запуска_и_ссылки();
     void Доложить(kit::UIString сообщение);
+    void Доложить_об_ошибке(const char* отчёт);
 };
 
 // The donation page: the coat of arms beside the request and the two links to the site.

@@ -435,6 +435,15 @@ class Compiler {
         --lookDepth_;
         emit({Op::LookEnd});
         prog_.looks[index].next = pc();
+        prog_.looks[index].forwardScan = node.behind && scansForward(prog_.looks[index]);
+    }
+
+    bool scansForward(const LookInfo& look) const {
+        for (int at = look.body; at < look.next; ++at) {
+            Op op = prog_.insts[static_cast<std::size_t>(at)].op;
+            if (op == Op::BackRef || (op == Op::Save && !look.negated)) return false;
+        }
+        return true;
     }
 
     void computeFirstBytes(bool atTextStart, StartScan& scan) {

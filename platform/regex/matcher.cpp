@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <string>
 
 #include "utf8.h"
 
@@ -18,6 +20,29 @@ struct Frame {
     std::size_t value;   // position or the value to restore
     std::size_t low = 0;
 };
+
+// What one search holds at once, against the ceiling of its budget.
+struct MemoryCeiling {
+    std::size_t limit = kMemoryCeiling;
+    std::size_t stackLimit = kStackCeiling;
+    std::size_t stack = 0;
+    std::size_t memo = 0;
+    std::size_t memoLog = 0;
+    std::size_t scans = 0;
+
+    void check() const {
+        if (memo + memoLog + scans > limit) exceeded(limit, "memory");
+        if (stack > stackLimit) exceeded(stackLimit, "backtracking stack");
+    }
+
+    [[noreturn]] static void exceeded(std::size_t bytes, const char* what) {
+        throw BudgetExceeded("the search needs more than " + std::to_string(bytes >> 20) +
+                             " MiB of " + what);
+    }
+};
+
+// Working memory above this is given back when a search ends.
+constexpr std::size_t kRetainedBytes = std::size_t{1} << 20;
 
 // The backtracking stack: a plain array that only grows, so that a push is a store and a
 // compare on the hot path.
@@ -39,15 +64,97 @@ class FrameStack {
         }
         size_ = kept;
     }
+    std::size_t bytes() const { return frames_.capacity() * sizeof(Frame); }
+    void release() {
+        std::vector<Frame>().swap(frames_);
+        size_ = 0;
+    }
+    void watch(MemoryCeiling* ceiling) { ceiling_ = ceiling; }
 
   private:
     static bool isBranch(const Frame& f) {
         return f.kind == Frame::Branch || f.kind == Frame::StarBranch;
     }
-    void grow() { frames_.resize(std::max<std::size_t>(64, frames_.size() * 2)); }
+    // Doubles, but stops short of the ceiling rather than overshooting it.
+    void grow() {
+        std::size_t frames = std::max<std::size_t>(64, frames_.size() * 2);
+        if (ceiling_) {
+            frames = std::min(frames, ceiling_->stackLimit / sizeof(Frame));
+            ceiling_->stack = std::max(frames, frames_.size() + 1) * sizeof(Frame);
+            ceiling_->check();
+        }
+        frames_.reserve(frames);
+        frames_.resize(frames);
+    }
 
     std::vector<Frame> frames_;
     std::size_t size_ = 0;
+    MemoryCeiling* ceiling_ = nullptr;
+};
+
+// The memo's bits, allocated in chunks as the search first touches them, so that its memory
+// follows the states actually visited rather than the line's length times the pattern's.
+class MemoBits {
+  public:
+    static constexpr std::size_t kChunkWords = 1024;
+    static constexpr std::size_t kChunkBits = kChunkWords * 64;
+
+    std::uint64_t& word(std::size_t bit) {
+        const std::size_t chunk = bit / kChunkBits;
+        if (chunk >= directory_.size() || !directory_[chunk]) allocate(chunk);
+        return directory_[chunk][(bit % kChunkBits) / 64];
+    }
+
+    void clearBit(std::size_t bit) {
+        const std::size_t chunk = bit / kChunkBits;
+        if (chunk < directory_.size() && directory_[chunk]) {
+            directory_[chunk][(bit % kChunkBits) / 64] &= ~(std::uint64_t{1} << (bit & 63));
+        }
+    }
+
+    // Zeroes the words `first` to `last`, both included, where they are allocated.
+    void clearWords(std::size_t first, std::size_t last) {
+        for (std::size_t chunk = first / kChunkWords;
+             chunk <= last / kChunkWords && chunk < directory_.size(); ++chunk) {
+            if (!directory_[chunk]) continue;
+            const std::size_t from = std::max(first, chunk * kChunkWords) - chunk * kChunkWords;
+            const std::size_t to =
+                std::min(last, chunk * kChunkWords + kChunkWords - 1) - chunk * kChunkWords;
+            std::fill(directory_[chunk].get() + from, directory_[chunk].get() + to + 1, 0);
+        }
+    }
+
+    std::size_t bytes() const {
+        return chunks_ * kChunkWords * sizeof(std::uint64_t) +
+               directory_.capacity() * sizeof(directory_[0]);
+    }
+    void release() {
+        std::vector<std::unique_ptr<std::uint64_t[]>>().swap(directory_);
+        chunks_ = 0;
+    }
+    void watch(MemoryCeiling* ceiling) { ceiling_ = ceiling; }
+
+  private:
+    void allocate(std::size_t chunk) {
+        if (chunk >= directory_.size()) {
+            charge(chunks_ * kChunkWords * sizeof(std::uint64_t) +
+                   std::max(chunk + 1, directory_.capacity()) * sizeof(directory_[0]));
+            directory_.resize(chunk + 1);
+        }
+        charge(bytes() + kChunkWords * sizeof(std::uint64_t));
+        directory_[chunk] = std::make_unique<std::uint64_t[]>(kChunkWords);
+        ++chunks_;
+    }
+
+    void charge(std::size_t bytes) const {
+        if (!ceiling_) return;
+        ceiling_->memo = bytes;
+        ceiling_->check();
+    }
+
+    std::vector<std::unique_ptr<std::uint64_t[]>> directory_;
+    std::size_t chunks_ = 0;
+    MemoryCeiling* ceiling_ = nullptr;
 };
 
 // Working memory reused by every search on a thread, so a search allocates nothing once
@@ -56,7 +163,7 @@ struct Scratch {
     FrameStack stack;
     std::vector<std::size_t> slots;
     std::vector<std::size_t> registers;
-    std::vector<std::uint64_t> memo;
+    MemoBits memo;
     std::vector<std::size_t> lookMemoLog;  // bits set inside lookaround bodies
 };
 
@@ -65,14 +172,75 @@ Scratch& threadScratch() {
     return scratch;
 }
 
+}  // namespace
+
+// A forward pass over the text for one lookbehind: the body's threads alive at the frontier,
+// each started at some earlier position, and for every position up to the frontier whether
+// some thread reached the body's end there.
+struct SearchSession::LookbehindScan {
+    std::vector<std::uint64_t> holds;  // one bit per byte offset
+    std::size_t frontier = 0;
+    std::vector<std::int32_t> threads;  // consuming instructions waiting at the frontier
+    std::vector<std::int32_t> next;
+    std::vector<std::pair<std::size_t, std::int32_t>> arrivals;  // after strings that end later
+    std::vector<std::uint32_t> stamps;  // by instruction from the body's first: last visit
+    std::uint32_t generation = 0;
+    std::vector<std::int32_t> work;
+    bool accepted = false;
+};
+
+SearchSession::SearchSession(std::size_t textLength) {
+    const WorkBudget budget = workBudget();
+    constexpr auto kMost = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    const std::uint64_t base = std::min(kMost, budget.steps);
+    const std::uint64_t perByte =
+        budget.stepsPerByte > kMost / (textLength + 1) ? kMost : budget.stepsPerByte * textLength;
+    steps = base + std::min(perByte, kMost - base);
+    stepsLeft = static_cast<std::int64_t>(steps);
+    memoryLimit = budget.memoryBytes;
+    stackLimit = budget.stackBytes;
+}
+
+SearchSession::~SearchSession() = default;
+
+namespace {
+
+using LookbehindScan = SearchSession::LookbehindScan;
+
 class Matcher {
   public:
-    Matcher(const Regex::Program& program, std::string_view text, Scratch& scratch)
-        : prog_(program), text_(text), n_(text.size()), s_(scratch) {}
+    Matcher(const Regex::Program& program, std::string_view text, Scratch& scratch,
+            SearchSession& session)
+        : prog_(program),
+          text_(text),
+          n_(text.size()),
+          s_(scratch),
+          session_(session),
+          steps_(session.stepsLeft) {
+        ceiling_.limit = session.memoryLimit;
+        ceiling_.stackLimit = session.stackLimit;
+        ceiling_.stack = s_.stack.bytes();
+        ceiling_.memo = s_.memo.bytes();
+        ceiling_.memoLog = s_.lookMemoLog.capacity() * sizeof(std::size_t);
+        ceiling_.scans = session.scanBytes;
+        s_.stack.watch(&ceiling_);
+        s_.memo.watch(&ceiling_);
+    }
 
     ~Matcher() {
-        clearMainMemo();
-        clearLookMemo(0);
+        s_.stack.watch(nullptr);
+        s_.memo.watch(nullptr);
+        if (s_.memo.bytes() > kRetainedBytes) {
+            s_.memo.release();
+            s_.lookMemoLog.clear();
+        } else {
+            clearMainMemo();
+            clearLookMemo(0);
+        }
+        if (s_.lookMemoLog.capacity() * sizeof(std::size_t) > kRetainedBytes) {
+            std::vector<std::size_t>().swap(s_.lookMemoLog);
+        }
+        if (s_.stack.bytes() > kRetainedBytes) s_.stack.release();
     }
 
     bool search(std::size_t from, Match* m) {
@@ -105,6 +273,9 @@ class Matcher {
     std::string_view text_;
     std::size_t n_;
     Scratch& s_;
+    SearchSession& session_;
+    std::int64_t& steps_;
+    MemoryCeiling ceiling_;
     bool prepared_ = false;
     std::size_t matchEnd_ = 0;
     std::size_t dirtyLow_ = npos;
@@ -116,11 +287,17 @@ class Matcher {
         s_.stack.clear();
         s_.slots.assign((prog_.groupCount + 1) * 2, npos);
         s_.registers.assign(static_cast<std::size_t>(prog_.registerCount), npos);
-        if (prog_.memoize && prog_.memoCount > 0) {
-            std::size_t words = ((n_ + 1) * static_cast<std::size_t>(prog_.memoCount) + 63) / 64;
-            if (s_.memo.size() < words) s_.memo.resize(words, 0);
-        }
         prepared_ = true;
+    }
+
+    [[noreturn]] void outOfSteps() const {
+        throw BudgetExceeded("the search needs more than " + std::to_string(session_.steps) +
+                             " steps");
+    }
+
+    void spend(std::size_t steps) {
+        steps_ -= static_cast<std::int64_t>(steps);
+        if (steps_ < 0) outOfSteps();
     }
 
     unsigned char byteAt(std::size_t pos) const { return static_cast<unsigned char>(text_[pos]); }
@@ -166,17 +343,25 @@ class Matcher {
     bool visited(int memo, std::size_t pos) {
         std::size_t bit =
             pos * static_cast<std::size_t>(prog_.memoCount) + static_cast<std::size_t>(memo);
-        std::uint64_t& word = s_.memo[bit >> 6];
+        std::uint64_t& word = s_.memo.word(bit);
         std::uint64_t mask = std::uint64_t{1} << (bit & 63);
         if (word & mask) return true;
         word |= mask;
         if (prog_.memoInLook[memo]) {
+            if (s_.lookMemoLog.size() == s_.lookMemoLog.capacity()) growLookMemoLog();
             s_.lookMemoLog.push_back(bit);
         } else {
             dirtyLow_ = std::min(dirtyLow_, pos);
             dirtyHigh_ = std::max(dirtyHigh_, pos);
         }
         return false;
+    }
+
+    void growLookMemoLog() {
+        const std::size_t entries = std::max<std::size_t>(64, s_.lookMemoLog.capacity() * 2);
+        ceiling_.memoLog = entries * sizeof(std::size_t);
+        ceiling_.check();
+        s_.lookMemoLog.reserve(entries);
     }
 
     // How many of the innermost enclosing loops that can match the empty text began their
@@ -195,15 +380,13 @@ class Matcher {
         auto count = static_cast<std::size_t>(prog_.memoCount);
         std::size_t first = dirtyLow_ * count / 64;
         std::size_t last = ((dirtyHigh_ + 1) * count - 1) / 64;
-        std::fill(s_.memo.begin() + static_cast<std::ptrdiff_t>(first),
-                  s_.memo.begin() + static_cast<std::ptrdiff_t>(last + 1), 0);
+        s_.memo.clearWords(first, last);
         dirtyLow_ = npos;
     }
 
     void clearLookMemo(std::size_t logStart) {
         for (std::size_t i = logStart; i < s_.lookMemoLog.size(); ++i) {
-            std::size_t bit = s_.lookMemoLog[i];
-            s_.memo[bit >> 6] &= ~(std::uint64_t{1} << (bit & 63));
+            s_.memo.clearBit(s_.lookMemoLog[i]);
         }
         s_.lookMemoLog.resize(logStart);
     }
@@ -337,10 +520,175 @@ class Matcher {
         }
     }
 
+    // Whether the lookbehind's body matches some stretch of the text that ends at `pos`: its
+    // forward pass, shared by every search of the session, is taken on as far as `pos`.
+    bool lookbehindHolds(std::int32_t index, const LookInfo& look, std::size_t pos) {
+        LookbehindScan& scan = lookbehindScan(index, look);
+        while (scan.frontier < pos) scanNextPosition(scan, look);
+        return (scan.holds[pos >> 6] >> (pos & 63)) & 1u;
+    }
+
+    LookbehindScan& lookbehindScan(std::int32_t index, const LookInfo& look) {
+        auto& scans = session_.lookbehinds;
+        if (scans.size() < prog_.looks.size()) scans.resize(prog_.looks.size());
+        auto& scan = scans[static_cast<std::size_t>(index)];
+        if (scan) return *scan;
+        const auto bodySize = static_cast<std::size_t>(look.next - look.body);
+        const std::size_t bytes = (n_ / 64 + 1) * sizeof(std::uint64_t) +
+                                  bodySize * 4 * sizeof(std::int32_t) + sizeof(LookbehindScan);
+        ceiling_.scans += bytes;
+        session_.scanBytes += bytes;
+        ceiling_.check();
+        scan = std::make_unique<LookbehindScan>();
+        scan->holds.assign(n_ / 64 + 1, 0);
+        scan->stamps.assign(bodySize, 0);
+        beginPosition(*scan);
+        addThread(*scan, look, look.body, 0, scan->threads);
+        endPosition(*scan, 0);
+        return *scan;
+    }
+
+    void beginPosition(LookbehindScan& scan) {
+        if (++scan.generation == 0) {
+            std::fill(scan.stamps.begin(), scan.stamps.end(), 0);
+            scan.generation = 1;
+        }
+        scan.accepted = false;
+    }
+
+    void endPosition(LookbehindScan& scan, std::size_t pos) {
+        if (scan.accepted) scan.holds[pos >> 6] |= std::uint64_t{1} << (pos & 63);
+        scan.frontier = pos;
+    }
+
+    // Moves the frontier one code point on: every waiting thread that can take the code point
+    // goes on, the strings that end here deliver theirs, and a new thread starts.
+    void scanNextPosition(LookbehindScan& scan, const LookInfo& look) {
+        const std::size_t here = scan.frontier;
+        const std::size_t next = here + utf8::sequenceLength(byteAt(here));
+        beginPosition(scan);
+        scan.next.clear();
+        spend(scan.threads.size() + 1);
+        for (const std::int32_t pc : scan.threads) advanceThread(scan, look, pc, here, next);
+        for (std::size_t i = 0; i < scan.arrivals.size();) {
+            if (scan.arrivals[i].first != next) {
+                ++i;
+                continue;
+            }
+            const std::int32_t pc = scan.arrivals[i].second;
+            scan.arrivals[i] = scan.arrivals.back();
+            scan.arrivals.pop_back();
+            addThread(scan, look, pc, next, scan.next);
+        }
+        addThread(scan, look, look.body, next, scan.next);
+        scan.threads.swap(scan.next);
+        endPosition(scan, next);
+    }
+
+    void advanceThread(LookbehindScan& scan, const LookInfo& look, std::int32_t pc,
+                       std::size_t here, std::size_t next) {
+        const Inst& inst = prog_.insts[static_cast<std::size_t>(pc)];
+        std::size_t pos = here;
+        if (inst.op == Op::Star) {
+            if (consumeOne(prog_.insts[static_cast<std::size_t>(pc) + 1], pos)) {
+                addThread(scan, look, pc, next, scan.next);
+            }
+            return;
+        }
+        if (inst.op == Op::Str) {
+            if (!matchString(prog_.strings[static_cast<std::size_t>(inst.x)], pos)) return;
+            if (pos == next) {
+                addThread(scan, look, pc + 1, next, scan.next);
+            } else {
+                scan.arrivals.emplace_back(pos, pc + 1);
+            }
+            return;
+        }
+        if (consumeOne(inst, pos)) addThread(scan, look, pc + 1, next, scan.next);
+    }
+
+    bool consumeOne(const Inst& inst, std::size_t& pos) const {
+        switch (inst.op) {
+            case Op::Char:
+                return matchChar(static_cast<char32_t>(inst.x), pos);
+            case Op::CharFold:
+                return matchCharFold(static_cast<char32_t>(inst.x), pos);
+            case Op::Set:
+                return matchSet(prog_.sets[static_cast<std::size_t>(inst.x)], pos);
+            case Op::Any:
+            case Op::AnyAll:
+                return matchAny(inst.op == Op::AnyAll, pos);
+            default:
+                return false;
+        }
+    }
+
+    // Follows the instructions that consume nothing from `start` at `pos`, adding to `threads`
+    // those that wait for a code point, and noting when the body's end is reached.
+    void addThread(LookbehindScan& scan, const LookInfo& look, std::int32_t start, std::size_t pos,
+                   std::vector<std::int32_t>& threads) {
+        scan.work.push_back(start);
+        while (!scan.work.empty()) {
+            const std::int32_t pc = scan.work.back();
+            scan.work.pop_back();
+            std::uint32_t& stamp = scan.stamps[static_cast<std::size_t>(pc - look.body)];
+            if (stamp == scan.generation) continue;
+            stamp = scan.generation;
+            spend(1);
+            const Inst& inst = prog_.insts[static_cast<std::size_t>(pc)];
+            switch (inst.op) {
+                case Op::Jmp:
+                    scan.work.push_back(inst.x);
+                    break;
+                case Op::Split:
+                    scan.work.push_back(inst.y);
+                    scan.work.push_back(inst.x);
+                    break;
+                case Op::Check:
+                    scan.work.push_back(inst.y);
+                    scan.work.push_back(pc + 1);
+                    break;
+                case Op::Save:
+                case Op::Mark:
+                    scan.work.push_back(pc + 1);
+                    break;
+                case Op::Assert:
+                    if (assertionHolds(inst.assertion, pos)) scan.work.push_back(pc + 1);
+                    break;
+                case Op::Look:
+                    if (nestedLookHolds(inst.x, pos)) {
+                        scan.work.push_back(prog_.looks[static_cast<std::size_t>(inst.x)].next);
+                    }
+                    break;
+                case Op::LookEnd:
+                    scan.accepted = true;
+                    break;
+                case Op::Star:
+                    threads.push_back(pc);
+                    scan.work.push_back(inst.y);
+                    break;
+                default:
+                    threads.push_back(pc);
+                    break;
+            }
+        }
+    }
+
+    // A lookaround inside a forward-scanned body: only its answer counts, so whatever its body
+    // set is undone at once.
+    bool nestedLookHolds(std::int32_t index, std::size_t pos) {
+        const std::size_t base = s_.stack.size();
+        const bool holds = lookAround(index, pos);
+        unwindTo(base);
+        return holds;
+    }
+
     // Runs a lookaround body on its own part of the stack. A positive assertion keeps the
     // groups its body set (their restore frames stay for later backtracking) but none of
     // the body's alternatives; a negative one keeps nothing.
-    bool lookAround(const LookInfo& look, std::size_t pos) {
+    bool lookAround(std::int32_t index, std::size_t pos) {
+        const LookInfo& look = prog_.looks[static_cast<std::size_t>(index)];
+        if (look.forwardScan) return lookbehindHolds(index, look, pos) != look.negated;
         std::size_t base = s_.stack.size();
         std::size_t logStart = s_.lookMemoLog.size();
         bool found = look.behind ? lookBehind(look, pos) : run(look.body, pos, npos);
@@ -380,6 +728,7 @@ class Matcher {
         const std::size_t base = s_.stack.size();
         const Inst* insts = prog_.insts.data();
         for (;;) {
+            if (--steps_ < 0) outOfSteps();
             const Inst& inst = insts[pc];
             bool ok = true;
             switch (inst.op) {
@@ -432,12 +781,10 @@ class Matcher {
                     ok = matchBackRef(inst, pos);
                     ++pc;
                     break;
-                case Op::Look: {
-                    const LookInfo& look = prog_.looks[static_cast<std::size_t>(inst.x)];
-                    ok = lookAround(look, pos);
-                    pc = look.next;
+                case Op::Look:
+                    ok = lookAround(inst.x, pos);
+                    pc = prog_.looks[static_cast<std::size_t>(inst.x)].next;
                     break;
-                }
                 case Op::LookEnd:
                     if (requiredEnd == npos || pos == requiredEnd) return true;
                     ok = false;
@@ -498,8 +845,10 @@ class Matcher {
     template <typename MatchOne>
     std::size_t advanceStarWith(const Inst& star, std::size_t pos, MatchOne matchOne) {
         const std::int32_t memo = star.memo;
+        const std::size_t start = pos;
         if (memo < 0) {
             while (matchOne(pos)) continue;
+            spend(pos - start);
             return pos;
         }
         std::size_t last = npos;
@@ -509,6 +858,7 @@ class Matcher {
                 last = pos;
                 if (!matchOne(pos)) break;
             }
+            spend(pos - start);
             return last;
         }
         // The common case, marked here without the bookkeeping of visited().
@@ -516,7 +866,7 @@ class Matcher {
         const auto count = static_cast<std::size_t>(prog_.memoCount);
         for (;;) {
             std::size_t bit = pos * count + static_cast<std::size_t>(memo);
-            std::uint64_t& word = s_.memo[bit >> 6];
+            std::uint64_t& word = s_.memo.word(bit);
             std::uint64_t mask = std::uint64_t{1} << (bit & 63);
             if (word & mask) break;
             word |= mask;
@@ -527,19 +877,26 @@ class Matcher {
             dirtyLow_ = std::min(dirtyLow_, first);
             dirtyHigh_ = std::max(dirtyHigh_, last);
         }
+        spend(pos - start);
         return last;
     }
 
     // Moves `exit` down (one code point at a time, not below `low`) to the nearest position
     // where what follows the loop can begin; false when there is none.
-    bool nextExit(const Inst& star, std::size_t& exit, std::size_t low) const {
+    bool nextExit(const Inst& star, std::size_t& exit, std::size_t low) {
         const StarLoop& loop = prog_.stars[static_cast<std::size_t>(star.x)];
         if (!loop.exitKnown) return true;
+        const std::size_t from = exit;
         for (;;) {
-            if (exit < n_ && loop.exitBytes[byteAt(exit)]) return true;
-            if (exit <= low) return false;
+            if (exit < n_ && loop.exitBytes[byteAt(exit)]) break;
+            if (exit <= low) {
+                spend(from - exit);
+                return false;
+            }
             exit = previousBoundary(exit);
         }
+        spend(from - exit);
+        return true;
     }
 
     // The next exit of a loop's frame: false when none of its exits is left.
@@ -624,7 +981,8 @@ bool splitSetRun(const Regex::Program& program, std::string_view text,
     return true;
 }
 
-bool runSearch(const Regex::Program& program, std::string_view text, std::size_t from, Match* m) {
+bool runSearch(const Regex::Program& program, std::string_view text, std::size_t from, Match* m,
+               SearchSession& session) {
     if (from > text.size()) return false;
     if (program.setRun >= 0) {
         const SetRuns runs(program.sets[static_cast<std::size_t>(program.setRun)], text);
@@ -638,8 +996,13 @@ bool runSearch(const Regex::Program& program, std::string_view text, std::size_t
         }
         return true;
     }
-    Matcher matcher(program, text, threadScratch());
+    Matcher matcher(program, text, threadScratch(), session);
     return matcher.search(from, m);
+}
+
+bool runSearch(const Regex::Program& program, std::string_view text, std::size_t from, Match* m) {
+    SearchSession session(text.size());
+    return runSearch(program, text, from, m, session);
 }
 
 }  // namespace rx

@@ -1,6 +1,8 @@
 #pragma once
 // Leftmost-first backtracking over a compiled program, with an explicit stack.
 
+#include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -8,8 +10,31 @@
 
 namespace rx {
 
+// What the searches of one operation over one text share: the work budget, which they spend
+// together, and what the forward-scanned lookbehinds have learnt about the text. Valid for one
+// text only, which must not change while the session lives.
+class SearchSession {
+  public:
+    explicit SearchSession(std::size_t textLength);
+    ~SearchSession();
+    SearchSession(const SearchSession&) = delete;
+    SearchSession& operator=(const SearchSession&) = delete;
+
+    struct LookbehindScan;  // the matcher's own
+
+    std::uint64_t steps;  // the budget for this text
+    std::int64_t stepsLeft;
+    std::size_t memoryLimit;
+    std::size_t stackLimit;
+    std::size_t scanBytes = 0;
+    std::vector<std::unique_ptr<LookbehindScan>> lookbehinds;  // by look, once needed
+};
+
 // Searches valid UTF-8 `text` for the first match starting at or after `from`; fills `m`
-// when it is not null.
+// when it is not null. Throws BudgetExceeded when the session's budget runs out.
+bool runSearch(const Regex::Program& program, std::string_view text, std::size_t from, Match* m,
+               SearchSession& session);
+// The same as one operation of its own.
 bool runSearch(const Regex::Program& program, std::string_view text, std::size_t from, Match* m);
 
 // Splits valid `text` as split() does when the program is a run of one set ("[...]+"), by a

@@ -2,6 +2,7 @@
 
 #include "charset.h"
 #include "matcher.h"
+#include "program.h"
 #include "regex.h"
 #include "utf8.h"
 
@@ -12,12 +13,15 @@ namespace {
 // Calls onMatch for every match in valid `text`, left to right, without overlap: after an
 // empty match the search goes on one code point further, and it stops after a match that
 // ends at the end.
+// The searches share one session: one work budget, and the lookbehinds' passes over the text.
 template <typename OnMatch>
 std::size_t forEachMatch(const Regex& re, std::string_view text, OnMatch onMatch) {
+    const Regex::Program& program = programOf(re);
+    SearchSession session(text.size());
     Match m;
     std::size_t count = 0;
     std::size_t from = 0;
-    while (from <= text.size() && re.searchValidated(text, m, from)) {
+    while (from <= text.size() && runSearch(program, text, from, &m, session)) {
         onMatch(m);
         ++count;
         std::size_t end = m[0].end;
@@ -122,7 +126,7 @@ std::vector<std::string_view> split(const Regex& re, std::string_view text) {
 }
 
 void splitValidated(const Regex& re, std::string_view text, std::vector<std::string_view>& pieces) {
-    if (splitSetRun(*re.prog_, text, pieces)) return;
+    if (splitSetRun(programOf(re), text, pieces)) return;
     pieces.clear();
     if (text.empty()) return;
     std::size_t last = 0;

@@ -49,6 +49,10 @@ struct LookInfo {
     bool negated = false;
     int minWidth = 0;  // in code points
     int maxWidth = 0;  // kUnbounded when unbounded
+    // A lookbehind whose answer at a position depends on the text alone (no back reference in
+    // its body, and no group that a positive assertion would keep): found by one forward pass
+    // over the text that serves every position.
+    bool forwardScan = false;
 };
 
 // The first code points of every match, one per position from the start, as far as they are
@@ -102,6 +106,8 @@ struct Regex::Program {
     StartScan starts[2];
     std::string requiredLiteral;
 };
+
+const Regex::Program& programOf(const Regex& re);
 
 // Builds the program from a parsed pattern; throws CompileError when it grows too large.
 void compileTree(Tree& tree, Regex::Program& program);

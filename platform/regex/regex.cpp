@@ -61,6 +61,22 @@ Regex::Regex(Regex&&) noexcept = default;
 Regex& Regex::operator=(const Regex&) = default;
 Regex& Regex::operator=(Regex&&) noexcept = default;
 
+const Regex::Program& programOf(const Regex& re) {
+    return *re.prog_;
+}
+
+namespace {
+thread_local WorkBudget currentBudget = kDefaultWorkBudget;
+}  // namespace
+
+WorkBudget workBudget() {
+    return currentBudget;
+}
+
+void setWorkBudget(WorkBudget budget) {
+    currentBudget = budget;
+}
+
 const std::string& Regex::pattern() const {
     return prog_->pattern;
 }

@@ -5,6 +5,7 @@
 // is a byte offset into the subject text. Nothing here knows about calendars.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -40,6 +41,32 @@ class FormatError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
+
+// A search that needs more work than its budget allows (see WorkBudget); what() says which
+// limit it reached.
+class BudgetExceeded : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// The work that the searches of one operation over one text (a search, a replacement of every
+// match, a split) may do together: steps of the matcher, `steps` plus `stepsPerByte` for each
+// byte of the text, so that work in proportion to the text is never stopped; and the memory a
+// search holds at once: its memo and lookbehind passes, and apart from them its backtracking
+// stack, which a long line fills with one frame per choice even where nothing is costly.
+struct WorkBudget {
+    std::uint64_t steps;
+    std::size_t memoryBytes;
+    std::size_t stackBytes;
+    std::uint64_t stepsPerByte = 0;
+};
+inline constexpr std::size_t kMemoryCeiling = std::size_t{64} << 20;
+inline constexpr std::size_t kStackCeiling = std::size_t{128} << 20;
+inline constexpr WorkBudget kDefaultWorkBudget{10'000'000, kMemoryCeiling, kStackCeiling, 32};
+
+// The budget of the operations on the calling thread; tests set a small one.
+WorkBudget workBudget();
+void setWorkBudget(WorkBudget budget);
 
 // Text that is not valid UTF-8 where a pattern reads it.
 class Utf8Error : public std::runtime_error {
@@ -106,8 +133,7 @@ class Regex {
     struct Program;  // the compiled form, private to the facility
 
   private:
-    friend void splitValidated(const Regex& re, std::string_view text,
-                               std::vector<std::string_view>& pieces);
+    friend const Program& programOf(const Regex& re);
 
     std::shared_ptr<const Program> prog_;
 };

@@ -19,11 +19,15 @@ struct Опции_перевода {
     bool Удалять_комментарий_экадаши = true;  // "УДАЛЯТЬ_КОММЕНТАРИЙ_ЭКАДАШИ"
 };
 
+// Phrase key to the line of the dictionary file (from 1) that gave the key its value.
+using Строки_словаря = std::map<std::string, std::size_t, std::less<>>;
+
 // The dictionary state that the converter page owns and keeps from one run to the next.
 struct Словари_страницы {
     Словарь& Словарь_слов;
     Словарь& Словарь_фраз;
     std::u32string& Имя_загруженного_словаря;  // as it stood in the dictionary field
+    Строки_словаря& Строки_фраз;               // where each phrase entry stands in the file
 };
 
 // Outcome message keys (interface-string keys shown under "ЧЕСТЬ_ИМЕЮ_ДОЛОЖИТЬ").
@@ -47,7 +51,9 @@ struct Журнал_движка {
 };
 
 // The translation run. Returns the outcome message key; every other failure is an
-// exception (std::runtime_error) whose what() is the report for a person.
+// exception (std::runtime_error) whose what() is the report for a person. A run that fails on
+// a phrase entry forgets the loaded dictionary's name, so that the next run reads the file
+// again once the user has mended it.
 std::string Выполнить_перевод(const std::string& входной_файл, const std::string& выходной_файл,
                               const std::string& файл_словаря, const Опции_перевода& опции,
                               Словари_страницы словари, const Журнал_движка& журнал = {});

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 
 #include "platform/regex/regex.h"
@@ -42,8 +43,15 @@ std::string Отчёт_об_ошибке_файла(std::string_view дейст�
     return отчёт;
 }
 
+// Opening a folder for reading succeeds and only reading it fails; it is refused at once so
+// that nothing (an output file above all) is touched after it.
 Входной_файл::Входной_файл(std::string имя)
     : имя_(std::move(имя)), дескриптор_(Открыть(имя_, O_RDONLY, "open for reading")) {
+    struct stat сведения = {};
+    if (::fstat(дескриптор_, &сведения) == 0 && S_ISDIR(сведения.st_mode)) {
+        Закрыть_дескриптор(дескриптор_);
+        Ошибка_файла("open for reading", имя_, EISDIR);
+    }
     буфер_.resize(Размер_буфера);
 }
 
@@ -66,6 +74,19 @@ bool Входной_файл::Пополнить_буфер() {
 
 bool Входной_файл::Прочитать_строку(std::string& строка) {
     строка.clear();
+    try {
+        Дочитать_строку(строка);
+    } catch (const std::bad_alloc&) {
+        std::string().swap(строка);
+        throw std::runtime_error(имя_ + ": line " + std::to_string(номер_строки_ + 1) +
+                                 ": not enough memory to read the line");
+    }
+    if (строка.empty()) return false;
+    ++номер_строки_;
+    return true;
+}
+
+void Входной_файл::Дочитать_строку(std::string& строка) {
     for (;;) {
         if (начало_ == конец_ && !Пополнить_буфер()) break;
         const char* откуда = буфер_.data() + начало_;
@@ -76,9 +97,6 @@ bool Входной_файл::Прочитать_строку(std::string& ст�
         начало_ += взять;
         if (перевод) break;
     }
-    if (строка.empty()) return false;
-    ++номер_строки_;
-    return true;
 }
 
 void Входной_файл::Закрыть() {
@@ -156,11 +174,15 @@ bool Один_и_тот_же_файл(const std::string& первый, const std
            сведения_первого.st_ino == сведения_второго.st_ino;
 }
 
+std::string Место_строки(const Входной_файл& файл) {
+    return файл.Имя() + ": line " + std::to_string(файл.Номер_строки());
+}
+
 void Проверить_utf8(std::string_view строка, const Входной_файл& файл) {
     try {
         rx::validateUtf8(строка);
     } catch (const rx::Utf8Error& ошибка) {
-        throw std::runtime_error(файл.Имя() + ": line " + std::to_string(файл.Номер_строки()) +
-                                 ": invalid UTF-8 at byte " + std::to_string(ошибка.offset() + 1));
+        throw std::runtime_error(Место_строки(файл) + ": invalid UTF-8 at byte " +
+                                 std::to_string(ошибка.offset() + 1));
     }
 }

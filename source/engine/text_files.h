@@ -10,13 +10,15 @@
 // A file opened by name for reading (mode "r"), read one line at a time.
 class Входной_файл {
   public:
+    // A folder is refused as a file that cannot be opened.
     explicit Входной_файл(std::string имя);
     ~Входной_файл();
     Входной_файл(const Входной_файл&) = delete;
     Входной_файл& operator=(const Входной_файл&) = delete;
 
     // The next line with its line feed (a carriage return before it stays), or the rest of
-    // the file for a last line without one. False at the end of the file.
+    // the file for a last line without one. False at the end of the file. A line too long for
+    // the memory is a failure that names the file and the line.
     bool Прочитать_строку(std::string& строка);
 
     // Number of the line read last, from 1.
@@ -27,6 +29,7 @@ class Входной_файл {
 
   private:
     bool Пополнить_буфер();
+    void Дочитать_строку(std::string& строка);
 
     std::string имя_;
     int дескриптор_ = -1;
@@ -67,6 +70,9 @@ bool Один_и_тот_же_файл(const std::string& первый, const std
 // The report of a file error: "NAME: cannot ACTION: REASON" with strerror as the reason.
 std::string Отчёт_об_ошибке_файла(std::string_view действие, std::string_view имя,
                                   int номер_ошибки);
+
+// "NAME: line N" for the line read last.
+std::string Место_строки(const Входной_файл& файл);
 
 // Throws a report naming the file and the number of the line read last when `строка` is not
 // valid UTF-8.

@@ -19,7 +19,8 @@ std::vector<std::string_view> Ключи_фраз(const Словарь& слов
     return ключи;
 }
 
-Перевод_фраз::Перевод_фраз(const Словарь& словарь_фраз) {
+Перевод_фраз::Перевод_фраз(const Словарь& словарь_фраз, Места_фраз места)
+    : места_(std::move(места)) {
     for (const std::string_view ключ : Ключи_фраз(словарь_фраз)) {
         фразы_.push_back({ключ, &словарь_фраз.find(ключ)->second, std::nullopt});
     }
@@ -27,18 +28,38 @@ std::vector<std::string_view> Ключи_фраз(const Словарь& слов
 
 Перевод_фраз::~Перевод_фраз() = default;
 
+// "\nNAME: line N" for the entry of the key, or nothing when the places are not known.
+std::string Перевод_фраз::Место_в_словаре(std::string_view ключ) const {
+    if (места_.строки == nullptr) return {};
+    const auto строка = места_.строки->find(ключ);
+    if (строка == места_.строки->end()) return {};
+    return "\n" + места_.имя_словаря + ": line " + std::to_string(строка->second);
+}
+
 const rx::Regex& Перевод_фраз::Шаблон(Фраза& фраза) {
-    if (!фраза.шаблон) фраза.шаблон.emplace(фраза.ключ);
+    if (фраза.шаблон) return *фраза.шаблон;
+    try {
+        фраза.шаблон.emplace(фраза.ключ);
+    } catch (const rx::CompileError& ошибка) {
+        throw Ошибка_записи_словаря(ошибка.what() + Место_в_словаре(фраза.ключ));
+    }
     return *фраза.шаблон;
 }
 
 bool Перевод_фраз::Применить(Фраза& фраза, const rx::Regex& шаблон, std::string& строка) {
+    const auto отчёт = [&](std::string причина) {
+        return причина.append("\nPhrase with error: `")
+            .append(фраза.ключ)
+            .append("`")
+            .append(Место_в_словаре(фраза.ключ));
+    };
     try {
         return rx::replaceAllFormatValidated(шаблон, строка, *фраза.значение) > 0;
     } catch (const rx::FormatError& ошибка) {
-        std::string отчёт = ошибка.what();
-        отчёт.append("\nPhrase with error: `").append(фраза.ключ).append("`");
-        throw std::runtime_error(отчёт);
+        throw Ошибка_записи_словаря(отчёт(ошибка.what()));
+    } catch (const rx::BudgetExceeded& ошибка) {
+        throw Слишком_дорогой_ключ(отчёт("the phrase key is too costly to match on this line (" +
+                                         std::string(ошибка.what()) + ")"));
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -16,12 +17,32 @@
 // length keep the dictionary's byte order.
 std::vector<std::string_view> Ключи_фраз(const Словарь& словарь_фраз);
 
+// A failure caused by one entry of the dictionary: a phrase key that does not compile, a bad
+// replacement format, a key too costly to match. The report ends with the entry's place.
+class Ошибка_записи_словаря : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// A phrase key that needs more work on a line than the pattern facility's budget allows; the
+// run puts the input line's place before the report.
+class Слишком_дорогой_ключ : public Ошибка_записи_словаря {
+  public:
+    using Ошибка_записи_словаря::Ошибка_записи_словаря;
+};
+
+// Where the phrase entries stand: the dictionary file's name as given and the line of each key.
+struct Места_фраз {
+    std::string имя_словаря;
+    const Строки_словаря* строки = nullptr;
+};
+
 // The phrase pass of one run. Each key is compiled when the first line reaches it and kept
 // for the rest of the run. Once the first line has passed every key, one scan of a line for
 // the keys' required literals tells which keys need the matcher at all.
 class Перевод_фраз {
   public:
-    explicit Перевод_фраз(const Словарь& словарь_фраз);
+    explicit Перевод_фраз(const Словарь& словарь_фраз, Места_фраз места = {});
     ~Перевод_фраз();
 
     // `строка` must be valid UTF-8, as every line of a run is once read.
@@ -37,10 +58,12 @@ class Перевод_фраз {
     const rx::Regex& Шаблон(Фраза& фраза);
     void Перевести_первую_строку(std::string& строка);
     void Перевести_по_литералам(std::string& строка);
-    static bool Применить(Фраза& фраза, const rx::Regex& шаблон, std::string& строка);
+    bool Применить(Фраза& фраза, const rx::Regex& шаблон, std::string& строка);
+    std::string Место_в_словаре(std::string_view ключ) const;
 
     void Собрать_кандидатов(std::size_t от);
 
+    Места_фраз места_;
     std::vector<Фраза> фразы_;
     std::vector<std::int32_t> без_литерала_;  // phrases that are tried on every line, in order
     std::vector<std::int32_t> кандидаты_;

@@ -2,6 +2,8 @@
 // every stage into the day-block filter, the flush and the outcome.
 
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "day_block_filter.h"
@@ -19,14 +21,33 @@ namespace {
 class Перевод_строк {
   public:
     Перевод_строк(const Опции_перевода& опции, const Словари_страницы& словари,
-                  std::shared_ptr<Выходной_файл> выход)
+                  const std::string& файл_словаря, std::shared_ptr<Выходной_файл> выход)
         : опции_(опции),
-          фразы_(словари.Словарь_фраз),
+          фразы_(словари.Словарь_фраз, {файл_словаря, &словари.Строки_фраз}),
           слова_(словари.Словарь_слов, шаблоны_.Шаблон_разделителей_слов),
           копилка_(!опции.Удалять_пустые_дни, !опции.Удалять_пустые_дни_окончания_поста,
                    std::move(выход)) {}
 
+    // Failures inside the stages are reported with the input line's place before them.
     void Перевести_строку(std::string& строка, const Входной_файл& вход) {
+        try {
+            Пройти_стадии(строка, вход);
+        } catch (const Слишком_дорогой_ключ& ошибка) {
+            throw Ошибка_записи_словаря(Место_строки(вход) + ": " + ошибка.what());
+        } catch (const rx::BudgetExceeded& ошибка) {
+            throw std::runtime_error(Место_строки(вход) + ": the line is too costly to match (" +
+                                     ошибка.what() + ")");
+        } catch (const std::bad_alloc&) {
+            throw std::runtime_error(Место_строки(вход) +
+                                     ": not enough memory to translate the line");
+        }
+    }
+
+    // The empty day line that makes the filter decide on the block still pending.
+    void Опорожнить() { копилка_.В_копилку("", Тип_строки::Строка_дня); }
+
+  private:
+    void Пройти_стадии(std::string& строка, const Входной_файл& вход) {
         const bool отсеивать = опции_.Удалять_служебные_строки;
         if (!отсеивать || строка.size() >= Наименьшая_длина_строки) Проверить_utf8(строка, вход);
         if (отсеивать && Отсеять_служебную_строку(строка, шаблоны_)) return;
@@ -43,10 +64,6 @@ class Перевод_строк {
         копилка_.В_копилку(строка, тип);
     }
 
-    // The empty day line that makes the filter decide on the block still pending.
-    void Опорожнить() { копилка_.В_копилку("", Тип_строки::Строка_дня); }
-
-  private:
     const Фиксированные_шаблоны шаблоны_;
     const Опции_перевода опции_;
     Перевод_фраз фразы_;
@@ -82,12 +99,15 @@ std::string Выполнить_перевод(const std::string& входной_
     Входной_файл вход(входной_файл);
     const auto выход = std::make_shared<Выходной_файл>(выходной_файл);
     Заполняем_словарь(файл_словаря, словари, журнал);
-    {
-        Перевод_строк перевод(опции, словари, выход);
+    try {
+        Перевод_строк перевод(опции, словари, файл_словаря, выход);
         if (журнал.i) журнал.i("Приступим, помолясь.");
         std::string строка;
         while (вход.Прочитать_строку(строка)) перевод.Перевести_строку(строка, вход);
         перевод.Опорожнить();
+    } catch (const Ошибка_записи_словаря&) {
+        словари.Имя_загруженного_словаря.clear();
+        throw;
     }
     выход->Закрыть();
     вход.Закрыть();

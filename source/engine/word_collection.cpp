@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 
 #include "engine.h"
@@ -138,8 +139,13 @@ std::string Выполнить_сбор_слов(const std::string& входно
     std::vector<std::string_view> куски;
     while (вход.Прочитать_строку(строка)) {
         Проверить_utf8(строка, вход);
-        rx::splitValidated(шаблон_разделителей_сбора, строка, куски);
-        список.Добавить_все(куски);
+        try {
+            rx::splitValidated(шаблон_разделителей_сбора, строка, куски);
+            список.Добавить_все(куски);
+        } catch (const std::bad_alloc&) {
+            throw std::runtime_error(Место_строки(вход) +
+                                     ": not enough memory to collect the words");
+        }
     }
     список.Для_каждого_слова([&выход](std::string_view слово) {
         выход.Записать(слово);

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "app_window.h"
+#include "platform/regex/regex.h"
 
 namespace {
 
@@ -127,6 +128,51 @@ TEST_F(Кнопка_работать, FailureIsReportedAndTheWindowStaysOpen) {
         EXPECT_FALSE(kit::platform().failed());
         EXPECT_EQ(u8(страница->Редактор_входного_файла->text()), missing);
     }
+}
+
+// A run that fails on a dictionary entry forgets the dictionary's name: once the user has mended
+// the file, the next click reads it again.
+TEST_F(Кнопка_работать, MendedDictionaryIsReadAgainAfterAFailure) {
+    const auto input = папка / "in.txt";
+    const auto output = папка / "out.txt";
+    const auto dictionary = папка / "dict.txt";
+    Записать_файл(input, "new moon\n");
+    Записать_файл(dictionary, "new (moon = x\n");
+    Задать_имена(input.string(), output.string(), dictionary.string());
+    testing::internal::CaptureStderr();
+    const Сообщение failed = Запустить();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(failed.текст,
+              "parenthesis not closed\nPattern with error: `new (moon` <--HERE-- ``\n" +
+                  dictionary.string() + ": line 1");
+    EXPECT_TRUE(окно->qtWindow()->isVisible());
+    EXPECT_TRUE(страница->Имя_загруженного_словаря.empty());
+
+    Записать_файл(dictionary, "new moon = новолуние\n");
+    EXPECT_EQ(Запустить().текст, "Задание выполнено!");
+    EXPECT_EQ(Прочитать_файл(output), "новолуние\n");
+}
+
+// A key too costly to match on a line fails the run like any other failure: the report names
+// the input line, the key and its dictionary line, and the window stays open.
+TEST_F(Кнопка_работать, CostlyKeyIsReportedInTheBox) {
+    const rx::WorkBudget before = rx::workBudget();
+    rx::setWorkBudget({10'000, before.memoryBytes, before.stackBytes});
+    const auto input = папка / "in.txt";
+    const auto dictionary = папка / "dict.txt";
+    Записать_файл(input, std::string(30, 'a') + "!\n");
+    Записать_файл(dictionary, "( ?a+)+\\1$ = x\n");
+    Задать_имена(input.string(), (папка / "out.txt").string(), dictionary.string());
+    testing::internal::CaptureStderr();
+    const Сообщение box = Запустить();
+    testing::internal::GetCapturedStderr();
+    rx::setWorkBudget(before);
+    EXPECT_EQ(box.текст,
+              input.string() +
+                  ": line 1: the phrase key is too costly to match on this line (the "
+                  "search needs more than 10000 steps)\nPhrase with error: `( ?a+)+\\1$`\n" +
+                  dictionary.string() + ": line 1");
+    EXPECT_TRUE(окно->qtWindow()->isVisible());
 }
 
 // A fault of the program itself, unlike a failed file or pattern, is not turned into a message:

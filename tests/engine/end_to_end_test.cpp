@@ -24,7 +24,12 @@ struct Итог_запуска {
 class ЧерезДрайвер : public testing::Test {
   protected:
     Итог_запуска Запустить(const std::string& аргументы) {
-        const std::string команда = std::string(ENGINE_DRIVER) + " " + аргументы + " >'" +
+        return Запустить_с_пределом("", аргументы);
+    }
+
+    // `предел` is a shell command run first, such as a ulimit.
+    Итог_запуска Запустить_с_пределом(const std::string& предел, const std::string& аргументы) {
+        const std::string команда = предел + std::string(ENGINE_DRIVER) + " " + аргументы + " >'" +
                                     папка / "stdout" + "' 2>'" + папка / "stderr" + "'";
         const int состояние = std::system(команда.c_str());
         return {WIFEXITED(состояние) ? WEXITSTATUS(состояние) : -1,
@@ -141,6 +146,21 @@ TEST_F(ЧерезДрайвер, ОшибкаИНеверныйВызов) {
 
     EXPECT_EQ(Запустить("translate a b c 1 1 1 1 2").код, 2);
     EXPECT_EQ(Запустить("collect a").код, 2);
+}
+
+// A line longer than the memory allows (an input without a line end, under a small limit of
+// address space) ends the run with a report naming the file and the line, not a crash.
+TEST_F(ЧерезДрайвер, НехваткаПамятиЭтоОтчёт) {
+    const std::string словарь = папка / "dict.txt";
+    Записать_файл(словарь, "");
+    const std::string предел = "ulimit -v 300000; ";
+    for (const std::string& команда :
+         {"translate /dev/zero '" + выход + "' '" + словарь + "' 0 0 0 0 0",
+          "collect /dev/zero '" + выход + "'"}) {
+        const auto итог = Запустить_с_пределом(предел, команда);
+        EXPECT_EQ(итог.код, 1);
+        EXPECT_EQ(итог.ошибки, "/dev/zero: line 1: not enough memory to read the line\n");
+    }
 }
 
 }  // namespace

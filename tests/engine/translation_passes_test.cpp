@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -97,9 +98,51 @@ TEST(ПроходФраз, ПлохойКлючПадаетНаПервойСт�
     try {
         перевод.Перевести_фразы(строка);
         FAIL() << "no error";
-    } catch (const rx::CompileError& ошибка) {
-        EXPECT_EQ(ошибка.pattern(), "bad ((key");
-        EXPECT_NE(std::string(ошибка.what()).find("\nPattern with error: `"), std::string::npos);
+    } catch (const Ошибка_записи_словаря& ошибка) {
+        EXPECT_STREQ(ошибка.what(),
+                     "parenthesis not closed\nPattern with error: `bad ((key` <--HERE-- ``");
+    }
+}
+
+// Sets the pattern facility's work budget for one test.
+class Бюджет_поиска {
+  public:
+    explicit Бюджет_поиска(std::uint64_t шаги) : прежний_(rx::workBudget()) {
+        rx::setWorkBudget({шаги, прежний_.memoryBytes, прежний_.stackBytes});
+    }
+    ~Бюджет_поиска() { rx::setWorkBudget(прежний_); }
+
+  private:
+    rx::WorkBudget прежний_;
+};
+
+// Each report about an entry keeps its text and ends with the entry's place in the dictionary.
+TEST(ПроходФраз, ОтчётОЗаписиНазываетСтрокуСловаря) {
+    const Бюджет_поиска бюджет(10'000);
+    struct Случай_отчёта {
+        std::string ключ;
+        std::string значение;
+        std::string строка;
+        std::string отчёт;
+    };
+    for (const auto& [ключ, значение, строка, отчёт] : std::vector<Случай_отчёта>{
+             {"bad (key", "x", "line\n",
+              "parenthesis not closed\nPattern with error: `bad (key` <--HERE-- ``"},
+             {"(a) b", "$2", "a b\n", "invalid submatch number 2\nPhrase with error: `(a) b`"},
+             {R"(( ?a+)+\1$)", "x", std::string(40, 'a') + "!",
+              "the phrase key is too costly to match on this line (the search needs more than "
+              "10000 steps)\nPhrase with error: `( ?a+)+\\1$`"},
+         }) {
+        const Словарь фразы = {{ключ, значение}};
+        const Строки_словаря строки = {{ключ, 7}};
+        Перевод_фраз перевод(фразы, {"dict.txt", &строки});
+        std::string текст = строка;
+        try {
+            перевод.Перевести_фразы(текст);
+            ADD_FAILURE() << "no error for " << ключ;
+        } catch (const Ошибка_записи_словаря& ошибка) {
+            EXPECT_EQ(ошибка.what(), отчёт + "\ndict.txt: line 7");
+        }
     }
 }
 

@@ -15,7 +15,7 @@ namespace {
 class ПереводФайла : public testing::Test {
   protected:
     std::string Перевести(const Опции_перевода& опции, const Журнал_движка& журнал = {}) {
-        return Выполнить_перевод(вход, выход, словарь, опции, {слова, фразы, имя}, журнал);
+        return Выполнить_перевод(вход, выход, словарь, опции, {слова, фразы, имя, строки}, журнал);
     }
 
     // Runs and expects an error whose report contains `часть`.
@@ -34,6 +34,7 @@ class ПереводФайла : public testing::Test {
     std::string словарь = папка / "dict.txt";
     Словарь слова, фразы;
     std::u32string имя;
+    Строки_словаря строки;
 };
 
 const std::string День_1 = "1 Jan 2020 We  Alpha  K Delta Sigma\n";
@@ -42,7 +43,7 @@ const std::string День_2 = "2 Jan 2020 Th  Beta  G Delta Sigma\n";
 TEST_F(ПереводФайла, ПустыеИменаПроверяютсяПоПорядку) {
     const std::string вход_ = вход;
     const std::string выход_ = выход;
-    const Словари_страницы словари{слова, фразы, имя};
+    const Словари_страницы словари{слова, фразы, имя, строки};
     EXPECT_EQ(Выполнить_перевод("", "", "", {}, словари), "Входной_файл_не_выбран");
     EXPECT_EQ(Выполнить_перевод(вход_, "", "", {}, словари), "Выходной_файл_не_выбран");
     EXPECT_EQ(Выполнить_перевод(вход_, выход_, "", {}, словари), "Файл_словарь_не_выбран");
@@ -55,9 +56,10 @@ TEST_F(ПереводФайла, ВыходНеМожетБытьВходомИ�
     Записать_файл(вход, "text\n");
     Записать_файл(словарь, "a = b\n");
     const std::string другой_путь_ко_входу = папка / "./in.txt";
-    EXPECT_EQ(Выполнить_перевод(вход, другой_путь_ко_входу, словарь, {}, {слова, фразы, имя}),
-              "Выходной_файл_совпадает_с_входным");
-    EXPECT_EQ(Выполнить_перевод(вход, словарь, словарь, {}, {слова, фразы, имя}),
+    EXPECT_EQ(
+        Выполнить_перевод(вход, другой_путь_ко_входу, словарь, {}, {слова, фразы, имя, строки}),
+        "Выходной_файл_совпадает_с_входным");
+    EXPECT_EQ(Выполнить_перевод(вход, словарь, словарь, {}, {слова, фразы, имя, строки}),
               "Выходной_файл_совпадает_со_словарём");
     EXPECT_EQ(Прочитать_файл(вход), "text\n");
     EXPECT_EQ(Прочитать_файл(словарь), "a = b\n");
@@ -115,12 +117,61 @@ TEST_F(ПереводФайла, ОшибкаПосредиВыходДержи�
     EXPECT_EQ(Прочитать_файл(выход), День_1 + "  one\n");
 }
 
-TEST_F(ПереводФайла, ОшибкаЧтенияВхода) {
+// A folder as the input is refused when it is opened, before the output is touched.
+TEST_F(ПереводФайла, ПапкаВместоВходаОтвергаетсяДоВыхода) {
     Записать_файл(словарь, "");
     Записать_файл(выход, "old\n");
     вход = папка / "";
-    Ожидать_ошибку({}, ": cannot read: Is a directory");
-    EXPECT_EQ(Прочитать_файл(выход), "");
+    Ожидать_ошибку({}, вход + ": cannot open for reading: Is a directory");
+    EXPECT_EQ(Прочитать_файл(выход), "old\n");
+}
+
+// A run that fails on an entry names its dictionary line (the line that gave the key its value)
+// and forgets the dictionary's name, so that the mended file is read by the next run.
+TEST_F(ПереводФайла, ОшибкаЗаписиНазываетСтрокуИСловарьЧитаетсяСнова) {
+    Записать_файл(вход, "a b\n");
+    for (const auto& [содержимое, отчёт] : std::vector<std::pair<std::string, std::string>>{
+             {"bad (key = 1\nx = y\nbad (key = 2\n",
+              "parenthesis not closed\nPattern with error: `bad (key` <--HERE-- ``\n" + словарь +
+                  ": line 3"},
+             {"x = y\n(a) b = $2\n",
+              "invalid submatch number 2\nPhrase with error: `(a) b`\n" + словарь + ": line 2"},
+         }) {
+        Записать_файл(словарь, содержимое);
+        try {
+            Перевести(Все_опции_выключены());
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& ошибка) {
+            EXPECT_EQ(ошибка.what(), отчёт);
+        }
+        EXPECT_TRUE(имя.empty());
+        Записать_файл(словарь, "a b = c d\n");
+        EXPECT_EQ(Перевести(Все_опции_выключены()), "ЗАДАНИЕ_ВЫПОЛНЕНО!");
+        EXPECT_EQ(Прочитать_файл(выход), "c d\n");
+        имя.clear();
+    }
+}
+
+// A key that needs more work than the budget allows stops the run with a report naming the
+// reason, the key, the dictionary line and the input line.
+TEST_F(ПереводФайла, ДорогойКлючОстанавливаетПрогонСОтчётом) {
+    const rx::WorkBudget прежний = rx::workBudget();
+    rx::setWorkBudget({10'000, прежний.memoryBytes, прежний.stackBytes});
+    Записать_файл(вход, "short\n" + std::string(30, 'a') + "!\n");
+    Записать_файл(словарь, "x = y\n( ?a+)+\\1$ = z\n");
+    try {
+        Перевести(Все_опции_выключены());
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& ошибка) {
+        EXPECT_EQ(ошибка.what(), вход +
+                                     ": line 2: the phrase key is too costly to match on this "
+                                     "line (the search needs more than 10000 steps)\n"
+                                     "Phrase with error: `( ?a+)+\\1$`\n" +
+                                     словарь + ": line 2");
+    }
+    rx::setWorkBudget(прежний);
+    EXPECT_EQ(Прочитать_файл(выход), "short\n");
+    EXPECT_TRUE(имя.empty());
 }
 
 TEST_F(ПереводФайла, ОшибкаЗаписиИЗакрытия) {

@@ -77,6 +77,13 @@ TEST_F(СборСлов, ОшибкиИСостояниеФайлов) {
     Записать_файл(выход, "old\n");
     EXPECT_THROW(Выполнить_сбор_слов(папка / "missing.txt", выход), std::runtime_error);
     EXPECT_EQ(Прочитать_файл(выход), "old\n");
+    try {
+        Выполнить_сбор_слов(папка / "", выход);
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& ошибка) {
+        EXPECT_EQ(ошибка.what(), папка / "" + ": cannot open for reading: Is a directory");
+    }
+    EXPECT_EQ(Прочитать_файл(выход), "old\n");
 
     Записать_файл(вход, "fine words\nbad \xC3\x28 word\n");
     try {
