@@ -41,7 +41,7 @@ struct MemoryCeiling {
     }
 };
 
-// Working memory above this is given back when a search ends.
+// Working memory above this is given back when an operation ends.
 constexpr std::size_t kRetainedBytes = std::size_t{1} << 20;
 
 // The backtracking stack: a plain array that only grows, so that a push is a store and a
@@ -128,8 +128,22 @@ class MemoBits {
         return chunks_ * kChunkWords * sizeof(std::uint64_t) +
                directory_.capacity() * sizeof(directory_[0]);
     }
+    std::size_t heldBytes() const {
+        return bytes() + spare_.size() * kChunkWords * sizeof(std::uint64_t);
+    }
+
+    // Takes every chunk out of the memo and keeps it for the next allocations, so that the
+    // searches of one operation neither fault fresh pages in nor add up their memory. Every
+    // bit must be zero.
+    void recycle() {
+        for (std::size_t chunk : used_) spare_.push_back(std::move(directory_[chunk]));
+        used_.clear();
+        chunks_ = 0;
+    }
     void release() {
         std::vector<std::unique_ptr<std::uint64_t[]>>().swap(directory_);
+        std::vector<std::unique_ptr<std::uint64_t[]>>().swap(spare_);
+        std::vector<std::size_t>().swap(used_);
         chunks_ = 0;
     }
     void watch(MemoryCeiling* ceiling) { ceiling_ = ceiling; }
@@ -142,7 +156,13 @@ class MemoBits {
             directory_.resize(chunk + 1);
         }
         charge(bytes() + kChunkWords * sizeof(std::uint64_t));
-        directory_[chunk] = std::make_unique<std::uint64_t[]>(kChunkWords);
+        if (spare_.empty()) {
+            directory_[chunk] = std::make_unique<std::uint64_t[]>(kChunkWords);
+        } else {
+            directory_[chunk] = std::move(spare_.back());
+            spare_.pop_back();
+        }
+        used_.push_back(chunk);
         ++chunks_;
     }
 
@@ -153,6 +173,8 @@ class MemoBits {
     }
 
     std::vector<std::unique_ptr<std::uint64_t[]>> directory_;
+    std::vector<std::unique_ptr<std::uint64_t[]>> spare_;  // zeroed, out of the directory
+    std::vector<std::size_t> used_;                         // chunks in the directory
     std::size_t chunks_ = 0;
     MemoryCeiling* ceiling_ = nullptr;
 };
@@ -201,7 +223,16 @@ SearchSession::SearchSession(std::size_t textLength) {
     stackLimit = budget.stackBytes;
 }
 
-SearchSession::~SearchSession() = default;
+// Gives the thread's working memory back when it has grown large, so that one costly
+// operation does not keep it for the rest of the run. The memo bits are all zero here.
+SearchSession::~SearchSession() {
+    Scratch& scratch = threadScratch();
+    if (scratch.memo.heldBytes() > kRetainedBytes) scratch.memo.release();
+    if (scratch.lookMemoLog.capacity() * sizeof(std::size_t) > kRetainedBytes) {
+        std::vector<std::size_t>().swap(scratch.lookMemoLog);
+    }
+    if (scratch.stack.bytes() > kRetainedBytes) scratch.stack.release();
+}
 
 namespace {
 
@@ -227,20 +258,15 @@ class Matcher {
         s_.memo.watch(&ceiling_);
     }
 
+    // Zeroes what the search marked. A large memo keeps its chunks aside for the next search
+    // of the same operation, which would otherwise fault the same pages in again; the session
+    // gives large buffers back when the operation ends.
     ~Matcher() {
         s_.stack.watch(nullptr);
         s_.memo.watch(nullptr);
-        if (s_.memo.bytes() > kRetainedBytes) {
-            s_.memo.release();
-            s_.lookMemoLog.clear();
-        } else {
-            clearMainMemo();
-            clearLookMemo(0);
-        }
-        if (s_.lookMemoLog.capacity() * sizeof(std::size_t) > kRetainedBytes) {
-            std::vector<std::size_t>().swap(s_.lookMemoLog);
-        }
-        if (s_.stack.bytes() > kRetainedBytes) s_.stack.release();
+        clearMainMemo();
+        clearLookMemo(0);
+        if (s_.memo.bytes() > kRetainedBytes) s_.memo.recycle();
     }
 
     bool search(std::size_t from, Match* m) {
