@@ -13,8 +13,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +21,7 @@
 #include "app.h"
 #include "kit.h"
 #include "message_box.h"
+#include "test_files.h"
 
 inline std::string u8(const std::u32string& text) {
     return kit::toUTF8(text);
@@ -56,33 +55,6 @@ inline void Нажать(kit::Widget* button) {
     QTest::mouseClick(button->qtWidget(), Qt::LeftButton);
     QCoreApplication::processEvents();
 }
-
-inline std::string Прочитать_файл(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
-
-inline void Записать_файл(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// A fresh folder under the system's temporary folder, removed with the object.
-class Временная_папка {
-  public:
-    Временная_папка() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "kellamiro-XXXXXX").string();
-        путь_ = mkdtemp(pattern.data());
-    }
-    ~Временная_папка() { std::filesystem::remove_all(путь_); }
-    const std::filesystem::path& путь() const { return путь_; }
-    std::filesystem::path operator/(const std::string& name) const { return путь_ / name; }
-
-  private:
-    std::filesystem::path путь_;
-};
 
 struct Сообщение {
     std::string заголовок;
@@ -133,9 +105,8 @@ class Запись_запуска_браузера {
     Запись_запуска_браузера() {
         const auto script = папка_ / "browser";
         Записать_файл(script, "#!/bin/sh\nprintf '%s\\n%s' \"$#\" \"$1\" > '" +
-                                  (папка_ / "args.tmp").string() + "'\nmv '" +
-                                  (папка_ / "args.tmp").string() + "' '" +
-                                  (папка_ / "args").string() + "'\n");
+                                  папка_ / "args.tmp" + "'\nmv '" + папка_ / "args.tmp" + "' '" +
+                                  папка_ / "args" + "'\n");
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
         setenv("BROWSER", script.c_str(), 1);
     }
@@ -144,7 +115,7 @@ class Запись_запуска_браузера {
     // "count\nfirst argument" once the launcher has run, or empty after five seconds.
     std::string Дождаться_аргументов() {
         const auto args = папка_ / "args";
-        for (int i = 0; i < 100 && !std::filesystem::exists(args); ++i) {
+        for (int i = 0; i < 100 && !Есть_файл(args); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         const std::string recorded = Прочитать_файл(args);
@@ -153,5 +124,5 @@ class Запись_запуска_браузера {
     }
 
   private:
-    Временная_папка папка_;
+    Папка_теста папка_;
 };

@@ -29,7 +29,7 @@ class Кнопка_работать : public Окно_программы {
         return after.empty() ? Сообщение{} : after.back();
     }
 
-    Временная_папка папка;
+    Папка_теста папка;
 };
 
 TEST_F(Кнопка_работать, EmptyNamesAreReportedInOrder) {
@@ -40,7 +40,7 @@ TEST_F(Кнопка_работать, EmptyNamesAreReportedInOrder) {
         const char* dictionary;
         const char* message;
     };
-    const std::string some = (папка / "some").string();
+    const std::string some = папка / "some";
     for (const Case c : {
              Case{false, "", "", "", "Входной файл не выбран"},
              Case{false, "", "x", "y", "Входной файл не выбран"},
@@ -61,7 +61,7 @@ TEST_F(Кнопка_работать, EmptyNamesAreReportedInOrder) {
 TEST_F(Кнопка_работать, TranslatesTheCalendarAndKeepsTheDictionary) {
     const auto output = папка / "out.txt";
     const std::string dictionary = TEST_DATA_DIR "/ru_small_dictionary.txt";
-    Задать_имена(TEST_DATA_DIR "/gcal_mayapur_2026.txt", output.string(), dictionary);
+    Задать_имена(TEST_DATA_DIR "/gcal_mayapur_2026.txt", output, dictionary);
     const Сообщение box = Запустить();
     EXPECT_EQ(box.заголовок, Заголовок_доклада);
     EXPECT_EQ(box.текст, "Задание выполнено!");
@@ -76,7 +76,7 @@ TEST_F(Кнопка_работать, CollectsWordsOnlyWithTheCollectMode) {
     Записать_файл(input, "alpha beta alpha\ngamma\n");
     Собирать_слова();
     EXPECT_FALSE(страница->Выбор_Переводим->checked());
-    Задать_имена(input.string(), output.string(), "");
+    Задать_имена(input, output, "");
     const Сообщение box = Запустить();
     EXPECT_EQ(box.текст, "Словарь заполнен!");
     EXPECT_EQ(Прочитать_файл(output), "alpha\nbeta\ngamma\n");
@@ -85,7 +85,7 @@ TEST_F(Кнопка_работать, CollectsWordsOnlyWithTheCollectMode) {
 TEST_F(Кнопка_работать, RefusesAnOutputThatIsTheInput) {
     const auto input = папка / "calendar.txt";
     Записать_файл(input, "keep me\n");
-    Задать_имена(input.string(), input.string(), "dictionary");
+    Задать_имена(input, input, "dictionary");
     EXPECT_EQ(Запустить().текст, "Выходной файл совпадает с входным");
     EXPECT_EQ(Прочитать_файл(input), "keep me\n");
 }
@@ -97,8 +97,7 @@ TEST_F(Кнопка_работать, CollectionRefusesAnOutputThatIsTheDictiona
     Записать_файл(input, "alpha beta\n");
     Записать_файл(dictionary, "Jan = Янв\n");
     Собирать_слова();
-    Задать_имена(input.string(), (папка.путь() / "." / "dictionary.txt").string(),
-                 dictionary.string());
+    Задать_имена(input, папка / "./dictionary.txt", dictionary);
     EXPECT_EQ(Запустить().текст, "Выходной файл совпадает с файлом словаря");
     EXPECT_EQ(Прочитать_файл(dictionary), "Jan = Янв\n");
 }
@@ -112,11 +111,10 @@ TEST_F(Кнопка_работать, ReportsInTheCurrentLanguage) {
 
 // A failed operation does not close the window: its report is shown and logged as an error.
 TEST_F(Кнопка_работать, FailureIsReportedAndTheWindowStaysOpen) {
-    const std::string missing = (папка / "missing.txt").string();
+    const std::string missing = папка / "missing.txt";
     for (bool collect : {false, true}) {
         if (collect) Собирать_слова();
-        Задать_имена(missing, (папка / "out.txt").string(),
-                     TEST_DATA_DIR "/ru_small_dictionary.txt");
+        Задать_имена(missing, папка / "out.txt", TEST_DATA_DIR "/ru_small_dictionary.txt");
         testing::internal::CaptureStderr();
         const Сообщение box = Запустить();
         const std::string log = testing::internal::GetCapturedStderr();
@@ -138,13 +136,13 @@ TEST_F(Кнопка_работать, MendedDictionaryIsReadAgainAfterAFailure) 
     const auto dictionary = папка / "dict.txt";
     Записать_файл(input, "new moon\n");
     Записать_файл(dictionary, "new (moon = x\n");
-    Задать_имена(input.string(), output.string(), dictionary.string());
+    Задать_имена(input, output, dictionary);
     testing::internal::CaptureStderr();
     const Сообщение failed = Запустить();
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(failed.текст,
               "parenthesis not closed\nPattern with error: `new (moon` <--HERE-- ``\n" +
-                  dictionary.string() + ": line 1");
+                  dictionary + ": line 1");
     EXPECT_TRUE(окно->qtWindow()->isVisible());
     EXPECT_TRUE(страница->Имя_загруженного_словаря.empty());
 
@@ -162,16 +160,16 @@ TEST_F(Кнопка_работать, CostlyKeyIsReportedInTheBox) {
     const auto dictionary = папка / "dict.txt";
     Записать_файл(input, std::string(30, 'a') + "!\n");
     Записать_файл(dictionary, "( ?a+)+\\1$ = x\n");
-    Задать_имена(input.string(), (папка / "out.txt").string(), dictionary.string());
+    Задать_имена(input, папка / "out.txt", dictionary);
     testing::internal::CaptureStderr();
     const Сообщение box = Запустить();
     testing::internal::GetCapturedStderr();
     rx::setWorkBudget(before);
     EXPECT_EQ(box.текст,
-              input.string() +
+              input +
                   ": line 1: the phrase key is too costly to match on this line (the "
                   "search needs more than 10000 steps)\nPhrase with error: `( ?a+)+\\1$`\n" +
-                  dictionary.string() + ": line 1");
+                  dictionary + ": line 1");
     EXPECT_TRUE(окно->qtWindow()->isVisible());
 }
 

@@ -1,19 +1,17 @@
 // The bytes of the two interface-string files.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "test_files.h"
+
 namespace {
 
 std::string Read(const std::string& name) {
-    std::ifstream file(std::string(VIEWS_DIR) + "/res/i18n/" + name, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
+    return Прочитать_файл(std::string(VIEWS_DIR) + "/res/i18n/" + name);
 }
 
 // The entries after the first line (the byte-order mark alone), as key and text.

@@ -1,28 +1,31 @@
 #pragma once
-// Scratch files for the engine's tests: one fresh folder per test.
+// Scratch files for the engine's and the window's tests: one fresh folder per test, and whole
+// files written and read as bytes.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+// A fresh folder under the system's temporary folder, named after the running test and removed
+// with the object.
 class Папка_теста {
   public:
     Папка_теста() {
         const auto* тест = testing::UnitTest::GetInstance()->current_test_info();
-        std::string имя = "kr_engine_" + std::to_string(::getpid()) + "_" +
-                          тест->test_suite_name() + "_" + тест->name();
+        std::string имя = std::string("kr_") + тест->test_suite_name() + "_" + тест->name();
         for (char& знак : имя) {
             if (знак == '/') знак = '_';
         }
-        путь_ = std::filesystem::temp_directory_path() / имя;
-        std::filesystem::remove_all(путь_);
-        std::filesystem::create_directories(путь_);
+        std::string образец = (std::filesystem::temp_directory_path() / (имя + "_XXXXXX")).string();
+        путь_ = mkdtemp(образец.data());
     }
     ~Папка_теста() { std::filesystem::remove_all(путь_); }
+    Папка_теста(const Папка_теста&) = delete;
+    Папка_теста& operator=(const Папка_теста&) = delete;
 
     std::string operator/(const std::string& имя) const { return (путь_ / имя).string(); }
 
