@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "app_window.h"
-#include "platform/regex/regex.h"
+#include "work_budget.h"
 
 namespace {
 
@@ -154,8 +154,7 @@ TEST_F(Кнопка_работать, MendedDictionaryIsReadAgainAfterAFailure) 
 // A key too costly to match on a line fails the run like any other failure: the report names
 // the input line, the key and its dictionary line, and the window stays open.
 TEST_F(Кнопка_работать, CostlyKeyIsReportedInTheBox) {
-    const rx::WorkBudget before = rx::workBudget();
-    rx::setWorkBudget({10'000, before.memoryBytes, before.stackBytes});
+    const ScopedWorkBudget budget(10'000);
     const auto input = папка / "in.txt";
     const auto dictionary = папка / "dict.txt";
     Записать_файл(input, std::string(30, 'a') + "!\n");
@@ -164,7 +163,6 @@ TEST_F(Кнопка_работать, CostlyKeyIsReportedInTheBox) {
     testing::internal::CaptureStderr();
     const Сообщение box = Запустить();
     testing::internal::GetCapturedStderr();
-    rx::setWorkBudget(before);
     EXPECT_EQ(box.текст,
               input +
                   ": line 1: the phrase key is too costly to match on this line (the "

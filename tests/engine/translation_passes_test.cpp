@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "work_budget.h"
 
 namespace {
 
@@ -104,21 +105,9 @@ TEST(ПроходФраз, ПлохойКлючПадаетНаПервойСт�
     }
 }
 
-// Sets the pattern facility's work budget for one test.
-class Бюджет_поиска {
-  public:
-    explicit Бюджет_поиска(std::uint64_t шаги) : прежний_(rx::workBudget()) {
-        rx::setWorkBudget({шаги, прежний_.memoryBytes, прежний_.stackBytes});
-    }
-    ~Бюджет_поиска() { rx::setWorkBudget(прежний_); }
-
-  private:
-    rx::WorkBudget прежний_;
-};
-
 // Each report about an entry keeps its text and ends with the entry's place in the dictionary.
 TEST(ПроходФраз, ОтчётОЗаписиНазываетСтрокуСловаря) {
-    const Бюджет_поиска бюджет(10'000);
+    const ScopedWorkBudget бюджет(10'000);
     struct Случай_отчёта {
         std::string ключ;
         std::string значение;

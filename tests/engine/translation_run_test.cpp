@@ -5,6 +5,7 @@
 #include "dictionary_file.h"
 #include "engine.h"
 #include "test_files.h"
+#include "work_budget.h"
 
 namespace {
 
@@ -155,8 +156,7 @@ TEST_F(ПереводФайла, ОшибкаЗаписиНазываетСтр�
 // A key that needs more work than the budget allows stops the run with a report naming the
 // reason, the key, the dictionary line and the input line.
 TEST_F(ПереводФайла, ДорогойКлючОстанавливаетПрогонСОтчётом) {
-    const rx::WorkBudget прежний = rx::workBudget();
-    rx::setWorkBudget({10'000, прежний.memoryBytes, прежний.stackBytes});
+    const ScopedWorkBudget бюджет(10'000);
     Записать_файл(вход, "short\n" + std::string(30, 'a') + "!\n");
     Записать_файл(словарь, "x = y\n( ?a+)+\\1$ = z\n");
     try {
@@ -169,7 +169,6 @@ TEST_F(ПереводФайла, ДорогойКлючОстанавливае�
                                      "Phrase with error: `( ?a+)+\\1$`\n" +
                                      словарь + ": line 2");
     }
-    rx::setWorkBudget(прежний);
     EXPECT_EQ(Прочитать_файл(выход), "short\n");
     EXPECT_TRUE(имя.empty());
 }

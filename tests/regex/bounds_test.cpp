@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/regex/regex.h"
+#include "work_budget.h"
 
 namespace {
 
@@ -164,18 +165,6 @@ TEST(Lookbehind, ForwardPassAgreesWithBacktracking) {
     EXPECT_GT(compared, 20000);
 }
 
-// Sets the budget of this thread for one test.
-class Budget {
-  public:
-    Budget(std::uint64_t steps, std::size_t memoryBytes) : before_(rx::workBudget()) {
-        rx::setWorkBudget({steps, memoryBytes, before_.stackBytes});
-    }
-    ~Budget() { rx::setWorkBudget(before_); }
-
-  private:
-    rx::WorkBudget before_;
-};
-
 std::string budgetReport(const std::string& pattern, std::string text) {
     try {
         rx::replaceAll(rx::Regex(pattern), text, "x");
@@ -186,7 +175,7 @@ std::string budgetReport(const std::string& pattern, std::string text) {
 }
 
 TEST(WorkBudget, StopsAKeyThatWouldRunTooLong) {
-    const Budget budget(10'000, rx::kMemoryCeiling);
+    const ScopedWorkBudget budget(10'000, rx::kMemoryCeiling);
     EXPECT_EQ(budgetReport(R"((a+)+\1$)", std::string(30, 'a') + "!"),
               "the search needs more than 10000 steps");
     // The searches of one replacement share the budget: each of these is cheap alone.
@@ -196,7 +185,7 @@ TEST(WorkBudget, StopsAKeyThatWouldRunTooLong) {
 }
 
 TEST(WorkBudget, StopsASearchThatNeedsTooMuchMemory) {
-    const Budget budget(rx::kDefaultWorkBudget.steps, std::size_t{1} << 20);
+    const ScopedWorkBudget budget(rx::kDefaultWorkBudget.steps, std::size_t{1} << 20);
     EXPECT_EQ(budgetReport("(?:.{0,100}){50}x", std::string(20'000, 'a')),
               "the search needs more than 1 MiB of memory");
     EXPECT_EQ(budgetReport("(?<=^.*)y", std::string(20'000'000, 'y')),
@@ -206,7 +195,7 @@ TEST(WorkBudget, StopsASearchThatNeedsTooMuchMemory) {
 // A pattern with many choices on a long line: its memo grows with the states visited, so a
 // match found early costs little, and one far off is still found within the ceiling.
 TEST(WorkBudget, MemoGrowsWithTheWorkDone) {
-    const Budget budget(rx::kDefaultWorkBudget.steps, std::size_t{4} << 20);
+    const ScopedWorkBudget budget(rx::kDefaultWorkBudget.steps, std::size_t{4} << 20);
     const rx::Regex key("(?:a?){1000}(?:b?){1000}c");
     std::string line(1'000'000, 'a');
     line[10] = 'c';
