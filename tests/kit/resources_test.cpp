@@ -1,7 +1,6 @@
 // Built-in files: the records the embedding builds, lookup by name, images and paths.
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QImage>
 
 #include "embeddedTestFiles.h"
@@ -10,14 +9,10 @@
 
 namespace {
 
-std::string pngBytes(QColor colour, int width = 2, int height = 2) {
+std::string filledPng(QColor colour, int width = 2, int height = 2) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toStdString();
+    return kit_test::pngBytes(image);
 }
 
 std::string nameOf(const kit::EmbeddedResource* record) {
@@ -93,9 +88,9 @@ TEST(Lookup, HighDensityScreensTryHdpiFirst) {
 
 TEST(Images, BuiltInFileWinsOverFileOnDisk) {
     QTemporaryDir folder;
-    kit_test::addBuiltIn("prio.png", pngBytes(Qt::red));
-    kit_test::writeFile(folder.path().toStdString() + "/prio.png", pngBytes(Qt::blue));
-    kit_test::writeFile(folder.path().toStdString() + "/disk_only.jpg", pngBytes(Qt::green, 4, 3));
+    kit_test::addBuiltIn("prio.png", filledPng(Qt::red));
+    kit_test::writeFile(folder.path().toStdString() + "/prio.png", filledPng(Qt::blue));
+    kit_test::writeFile(folder.path().toStdString() + "/disk_only.jpg", filledPng(Qt::green, 4, 3));
     kit::platform().resourceDirs({folder.path().toStdString()});
 
     const kit::Image builtIn = kit::DrawableCache::getImage("prio.tiled");

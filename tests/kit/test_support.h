@@ -1,7 +1,9 @@
 #pragma once
 // Helpers shared by the kit tests.
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QImage>
 #include <QTemporaryDir>
 #include <fstream>
 #include <string>
@@ -25,6 +27,15 @@ inline void addBuiltIn(std::string_view name, std::string_view bytes, std::strin
         {reinterpret_cast<const std::uint8_t*>(keptBytes.data()), keptBytes.size()},
         keptDir};
     kit::embeddedResourceList().addResources({&record, 1});
+}
+
+// The image as the bytes of a PNG file.
+inline std::string pngBytes(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
 }
 
 inline void writeFile(const std::string& path, std::string_view bytes) {

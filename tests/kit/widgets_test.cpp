@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
@@ -248,11 +247,7 @@ std::string checkerPng() {
     image.setPixelColor(1, 0, Qt::green);
     image.setPixelColor(0, 1, Qt::blue);
     image.setPixelColor(1, 1, Qt::yellow);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toStdString();
+    return kit_test::pngBytes(image);
 }
 
 TEST_F(InWindow, TiledBackgroundRepeatsTheImage) {
