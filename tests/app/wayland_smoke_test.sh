@@ -40,6 +40,12 @@ no_compositor() {
     cat "$runtime/errors"
 }
 
+# Whether the client's protocol log shows the window's title and a first buffer.
+window_shown() {
+    grep -aqF "set_title(\"$1\")" "$runtime/program.log" &&
+        grep -aqF ".attach(wl_buffer@" "$runtime/program.log"
+}
+
 session() {
     local caption=$1 socket=kellamiro-smoke
     if ! command -v weston >/dev/null; then
@@ -58,15 +64,12 @@ session() {
     local pid=$!
     pids+=("$pid")
     for _ in $(seq 300); do
-        if grep -aqF "set_title(\"$caption\")" "$runtime/program.log" &&
-            grep -aqF ".attach(wl_buffer@" "$runtime/program.log"; then
-            break
-        fi
+        window_shown "$caption" && break
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.1
     done
     sleep 1
-    if ! kill -0 "$pid" 2>/dev/null || ! grep -aqF ".attach(wl_buffer@" "$runtime/program.log"; then
+    if ! kill -0 "$pid" 2>/dev/null || ! window_shown "$caption"; then
         echo "no window captioned \"$caption\" stayed on the compositor; the program wrote:"
         grep -av '^\[' "$runtime/program.log" || true
         echo "weston wrote:"
