@@ -59,7 +59,7 @@ std::string Записать_для_журнала(std::string_view назван
 std::optional<Запись_словаря> Разобрать_строку_словаря(std::string_view строка,
                                                        const rx::Regex& шаблон_строки_словаря) {
     rx::Match совпадение;
-    if (!шаблон_строки_словаря.search(строка, совпадение)) return std::nullopt;
+    if (!Найти(шаблон_строки_словаря, строка, совпадение)) return std::nullopt;
     const std::string_view значение = совпадение.str(2);
     std::string ключ(совпадение.str(1));
     const bool фраза = ключ.find(' ') != std::string::npos;
