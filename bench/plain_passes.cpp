@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "source/engine/fixed_patterns.h"
+
 namespace {
 
 std::vector<std::pair<rx::Regex, std::string>> compiled_longest_first(const Словарь& phrases) {
@@ -18,7 +20,7 @@ std::vector<std::pair<rx::Regex, std::string>> compiled_longest_first(const Сл
 Plain_passes::Plain_passes(const Словарь& words, const Словарь& phrases)
     : words_(words),
       phrases_(compiled_longest_first(phrases)),
-      separators_(R"([ \t,.;:\r\n\[\]()*+?{}]+)") {}
+      separators_(Фиксированные_шаблоны::Текст_разделителей_слов) {}
 
 std::string Plain_passes::translate(std::string line) const {
     return word_pass(phrase_pass(std::move(line)));

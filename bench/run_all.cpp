@@ -268,6 +268,37 @@ void register_pattern_benchmarks(const Workload& work) {
 
 std::optional<long> own_peak_rss_kb();
 
+// Runs this program again with `arguments` and returns what it printed, or nothing when it
+// could not run or did not exit with 0.
+std::optional<std::string> output_of_self(const std::vector<std::string>& arguments) {
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    std::vector<char*> argv{const_cast<char*>(self.c_str())};
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    int pipe_ends[2];
+    if (pipe(pipe_ends) != 0) return std::nullopt;
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(pipe_ends[1], STDOUT_FILENO);
+        close(pipe_ends[0]);
+        execv(self.c_str(), argv.data());
+        _exit(127);
+    }
+    close(pipe_ends[1]);
+    std::string report;
+    char chunk[64];
+    for (ssize_t n; child > 0 && (n = read(pipe_ends[0], chunk, sizeof chunk)) > 0;) {
+        report.append(chunk, static_cast<std::size_t>(n));
+    }
+    close(pipe_ends[0]);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) return std::nullopt;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return report;
+}
+
 // A phrase key on one long line. Each must end within the limits, with a result or the
 // pattern facility's budget report; where `right` is given, the result must be that.
 struct Bounded_key {
@@ -352,15 +383,13 @@ int run_bounded_key(int argc, char** argv) {
 
 // Runs one key in a fresh process, so that its peak resident set is its own.
 std::optional<Bounded_outcome> bounded_outcome(std::size_t index, std::size_t length) {
-    const std::string self = fs::read_symlink("/proc/self/exe").string();
-    const std::string command =
-        self + " " + bounded_key_flag + " " + std::to_string(index) + " " + std::to_string(length);
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe) return std::nullopt;
+    const auto report =
+        output_of_self({bounded_key_flag, std::to_string(index), std::to_string(length)});
+    if (!report) return std::nullopt;
     Bounded_outcome result;
     char outcome[512] = "";
-    if (std::fscanf(pipe.get(), "%lf %ld %511[^\n]", &result.seconds, &result.peak_kb, outcome) !=
-        3) {
+    if (std::sscanf(report->c_str(), "%lf %ld %511[^\n]", &result.seconds, &result.peak_kb,
+                    outcome) != 3) {
         return std::nullopt;
     }
     result.outcome = outcome;
@@ -528,33 +557,13 @@ std::optional<long> own_peak_rss_kb() {
 }
 
 // Runs one translation with 1,500 entries in a fresh process, which reports its peak resident
-// set, in kilobytes, through a pipe.
+// set, in kilobytes.
 std::optional<long> peak_rss_of_translation(const Workload& work, std::size_t lines) {
-    const std::string self = fs::read_symlink("/proc/self/exe").string();
-    const std::string calendar = work.calendar(lines).string();
-    const std::string output = work.output("rss").string();
-    const std::string dictionary = work.dictionary(1'500).string();
-    int pipe_ends[2];
-    if (pipe(pipe_ends) != 0) return std::nullopt;
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(pipe_ends[1], STDOUT_FILENO);
-        close(pipe_ends[0]);
-        execl(self.c_str(), self.c_str(), translate_once_flag.c_str(), calendar.c_str(),
-              output.c_str(), dictionary.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(pipe_ends[1]);
-    std::string report;
-    char chunk[64];
-    for (ssize_t n; child > 0 && (n = read(pipe_ends[0], chunk, sizeof chunk)) > 0;) {
-        report.append(chunk, static_cast<std::size_t>(n));
-    }
-    close(pipe_ends[0]);
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child) return std::nullopt;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || report.empty()) return std::nullopt;
-    return std::stol(report);
+    const auto report =
+        output_of_self({translate_once_flag, work.calendar(lines).string(),
+                        work.output("rss").string(), work.dictionary(1'500).string()});
+    if (!report || report->empty()) return std::nullopt;
+    return std::stol(*report);
 }
 
 // The child's side of peak_rss_of_translation.

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "fixed_patterns.h"
+#include "platform/regex/utf8.h"
 #include "text_files.h"
 
 namespace {
@@ -58,7 +59,7 @@ std::string Записать_для_журнала(std::string_view назван
 std::optional<Запись_словаря> Разобрать_строку_словаря(std::string_view строка,
                                                        const rx::Regex& шаблон_строки_словаря) {
     rx::Match совпадение;
-    if (!шаблон_строки_словаря.search(строка, совпадение)) return std::nullopt;
+    if (!Найти(шаблон_строки_словаря, строка, совпадение)) return std::nullopt;
     const std::string_view значение = совпадение.str(2);
     std::string ключ(совпадение.str(1));
     const bool фраза = ключ.find(' ') != std::string::npos;
@@ -85,30 +86,13 @@ void Заполняем_словарь(const std::string& имя_файла, С�
 
 std::u32string В_utf32(std::string_view текст) {
     std::u32string итог;
-    std::size_t место = 0;
-    while (место < текст.size()) {
-        const auto первый = static_cast<unsigned char>(текст[место]);
-        const std::size_t длина = первый < 0x80           ? 1
-                                  : (первый >> 5) == 0x6  ? 2
-                                  : (первый >> 4) == 0xE  ? 3
-                                  : (первый >> 3) == 0x1E ? 4
-                                                          : 0;
-        bool годится = длина > 0 && место + длина <= текст.size();
-        char32_t знак = длина == 1 ? первый : первый & (0x7F >> длина);
-        for (std::size_t i = 1; годится && i < длина; ++i) {
-            const auto байт = static_cast<unsigned char>(текст[место + i]);
-            годится = (байт & 0xC0) == 0x80;
-            знак = (знак << 6) | (байт & 0x3F);
+    for (std::size_t место = 0; место < текст.size();) {
+        char32_t знак;
+        if (rx::utf8::decodeChecked(текст, место, знак)) {
+            итог += знак;
+        } else {
+            итог += char32_t{0xDC00} + static_cast<unsigned char>(текст[место++]);
         }
-        if (годится) {
-            try {
-                rx::validateUtf8(текст.substr(место, длина));
-            } catch (const rx::Utf8Error&) {
-                годится = false;
-            }
-        }
-        итог += годится ? знак : char32_t{0xDC00} + первый;
-        место += годится ? длина : 1;
     }
     return итог;
 }

@@ -15,6 +15,7 @@ struct Запись_словаря {
 };
 
 // The entry of one line through Шаблон_строки_словаря, or none for a line without one.
+// `строка` must be valid UTF-8, as every line of the file is once read.
 std::optional<Запись_словаря> Разобрать_строку_словаря(std::string_view строка,
                                                        const rx::Regex& шаблон_строки_словаря);
 

@@ -12,6 +12,7 @@
 #include "fixed_patterns.h"
 #include "line_cleaning.h"
 #include "line_kinds.h"
+#include "operation_names.h"
 #include "text_files.h"
 #include "translation_passes.h"
 
@@ -73,27 +74,14 @@ class Перевод_строк {
     std::string запас_;
 };
 
-const char* Проверить_имена(const std::string& входной_файл, const std::string& выходной_файл,
-                            const std::string& файл_словаря) {
-    if (входной_файл.empty()) return Ключи_сообщений::Входной_файл_не_выбран;
-    if (выходной_файл.empty()) return Ключи_сообщений::Выходной_файл_не_выбран;
-    if (файл_словаря.empty()) return Ключи_сообщений::Файл_словарь_не_выбран;
-    // Opening the output empties it: it must not be a file the run still has to read.
-    if (Один_и_тот_же_файл(выходной_файл, входной_файл)) {
-        return Ключи_сообщений::Выходной_файл_совпадает_с_входным;
-    }
-    if (Один_и_тот_же_файл(выходной_файл, файл_словаря)) {
-        return Ключи_сообщений::Выходной_файл_совпадает_со_словарём;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 std::string Выполнить_перевод(const std::string& входной_файл, const std::string& выходной_файл,
                               const std::string& файл_словаря, const Опции_перевода& опции,
                               Словари_страницы словари, const Журнал_движка& журнал) {
-    if (const char* отказ = Проверить_имена(входной_файл, выходной_файл, файл_словаря)) {
+    const bool нужен_словарь = true;
+    if (const char* отказ =
+            Отказ_по_именам(входной_файл, выходной_файл, файл_словаря, нужен_словарь)) {
         return отказ;
     }
     Входной_файл вход(входной_файл);
