@@ -306,8 +306,8 @@ class WidgetGroup : public Widget {
   protected:
     WidgetGroup(std::string id, QWidget* native) : Widget(std::move(id), native) {}
     virtual void placeChild(Widget* child) = 0;
-    // Re-applies the child's size to its place in this group (stretch, alignment).
-    virtual void updateChildPlacement(Widget* child);
+    // Re-applies the children's sizes to their places in this group (stretch, alignment).
+    void updateChildPlacement();
 
   private:
     friend class Widget;
