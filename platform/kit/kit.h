@@ -616,7 +616,7 @@ inline Platform& platform() {
 class Startup {
   public:
     // Creates the Qt application unless one exists, on the given platform (else on Qt's own
-    // choice) and with the program's name argv[0] as its only argument; then the platform
+    // choice) and with none of the arguments but the program's name argv[0]; then the platform
     // object, registers the kit's built-in files, selects the theme "theme_default" and reads
     // the screen DPI.
     Startup(int& argc, char** argv, std::string_view platform = {});
