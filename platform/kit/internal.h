@@ -67,7 +67,8 @@ struct PlatformChoice {
 };
 PlatformChoice choosePlatform();
 
-// Sets a widget's theme style name and restyles it.
+// Sets a widget's theme style name; a widget already polished is restyled at once, any other
+// takes the name at its first polish.
 void applyStyleName(QWidget* native, const std::string& styleName);
 
 }  // namespace kit::detail

@@ -172,6 +172,7 @@ Widget* kitWidgetOf(QWidget* native) {
 
 void applyStyleName(QWidget* native, const std::string& styleName) {
     native->setProperty("kitStyle", QString::fromStdString(styleName));
+    if (!native->testAttribute(Qt::WA_WState_Polished)) return;
     native->style()->unpolish(native);
     native->style()->polish(native);
     native->update();
