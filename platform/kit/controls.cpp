@@ -100,12 +100,6 @@ class LineLimitedLabel : public QLabel {
     int maxLines_ = 1;
 };
 
-QIcon iconFor(const std::string& iconId) {
-    if (iconId.empty()) return {};
-    const Image image = DrawableCache::getImage(iconId);
-    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image.qImage()));
-}
-
 // The lists of a file dialog that the grid style is for: its views of files and places. Not
 // the column headers (item views too, which the style's height would stretch) nor the lists
 // that drop down from its combo boxes (separate popup windows).
@@ -333,7 +327,7 @@ ImageTextButton::ImageTextButton(const Action& action, std::string id)
     : Widget(std::move(id), new QPushButton), action_(action) {
     auto* button = static_cast<QPushButton*>(qtWidget());
     detail::applyStyleName(button, "BUTTON");
-    button->setIcon(iconFor(action_.iconId()));
+    button->setIcon(detail::iconFor(action_.iconId()));
     QObject::connect(button, &QPushButton::clicked, button, [this] { click(); });
     languageChanged();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Parts of the kit shared between its sources; code built on the kit does not include this.
 
+#include <QIcon>
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
@@ -34,6 +35,9 @@ void loadLanguageTables(std::string_view code, const std::vector<std::string>& r
 
 // Finds an image or theme file in the resource folders; empty when none.
 std::string findResourceFile(std::string_view name, const std::vector<std::string>& dirs);
+
+// The image of that name as an icon; a null icon when there is no such image.
+QIcon iconFor(std::string_view name);
 
 // The name with ".tiled" removed, if it ends so.
 std::string_view withoutTiled(std::string_view name);

@@ -150,11 +150,7 @@ TabWidget& TabWidget::addTab(Widget* page, UIString title, std::string iconId, b
     QTabBar* bar = tabBarOf(this);
     const QSignalBlocker quiet(bar);  // the first tab is shown below, once
     const int index = bar->addTab(detail::toQString(titles_.back().value()));
-    bar->setTabData(index, detail::toQString(page->id()));
-    if (!iconId.empty()) {
-        const Image icon = DrawableCache::getImage(iconId);
-        if (!icon.isNull()) bar->setTabIcon(index, QIcon(QPixmap::fromImage(icon.qImage())));
-    }
+    bar->setTabIcon(index, detail::iconFor(iconId));
     if (!tooltip.empty()) bar->setTabToolTip(index, detail::toQString(tooltip.value()));
     if (index == 0) {
         bar->setCurrentIndex(0);

@@ -126,6 +126,11 @@ std::string_view withoutTiled(std::string_view name) {
     return name;
 }
 
+QIcon iconFor(std::string_view name) {
+    const Image image = DrawableCache::getImage(name);
+    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image.qImage()));
+}
+
 std::string findResourceFile(std::string_view name, const std::vector<std::string>& dirs) {
     name = withoutTiled(name);
     std::vector<std::string> candidates;
