@@ -175,10 +175,11 @@ ComboBox::ComboBox(std::string id, std::vector<UIString> items)
 ComboBox& ComboBox::items(std::vector<UIString> values) {
     items_ = std::move(values);
     auto* combo = static_cast<QComboBox*>(qtWidget());
-    filling_ = true;
-    combo->clear();
-    for (const UIString& item : items_) combo->addItem(detail::toQString(item.value()));
-    filling_ = false;
+    {
+        const QSignalBlocker quiet(combo);  // the new selection is reported below, once
+        combo->clear();
+        for (const UIString& item : items_) combo->addItem(detail::toQString(item.value()));
+    }
     selected_ = -1;
     return selectedItemIndex(items_.empty() ? -1 : 0);
 }
@@ -204,7 +205,7 @@ ComboBox& ComboBox::selectedItemIndex(int index) {
 }
 
 void ComboBox::selectionChanged(int index) {
-    if (filling_ || index == selected_) return;
+    if (index == selected_) return;
     selected_ = index;
     if (onItemSelected)
         Platform::instance().guard(false, [&] { return onItemSelected(this, index); });

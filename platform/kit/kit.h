@@ -414,7 +414,6 @@ class ComboBox : public Widget {
 
     std::vector<UIString> items_;
     int selected_ = -1;
-    bool filling_ = false;
 };
 
 // A button with a keyed label and a checked state: the common part of the check box and the
