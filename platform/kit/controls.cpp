@@ -100,12 +100,6 @@ class LineLimitedLabel : public QLabel {
     int maxLines_ = 1;
 };
 
-QIcon iconFor(const std::string& iconId) {
-    if (iconId.empty()) return {};
-    const Image image = DrawableCache::getImage(iconId);
-    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image.qImage()));
-}
-
 // The lists of a file dialog that the grid style is for: its views of files and places. Not
 // the column headers (item views too, which the style's height would stretch) nor the lists
 // that drop down from its combo boxes (separate popup windows).
@@ -181,10 +175,11 @@ ComboBox::ComboBox(std::string id, std::vector<UIString> items)
 ComboBox& ComboBox::items(std::vector<UIString> values) {
     items_ = std::move(values);
     auto* combo = static_cast<QComboBox*>(qtWidget());
-    filling_ = true;
-    combo->clear();
-    for (const UIString& item : items_) combo->addItem(detail::toQString(item.value()));
-    filling_ = false;
+    {
+        const QSignalBlocker quiet(combo);  // the new selection is reported below, once
+        combo->clear();
+        for (const UIString& item : items_) combo->addItem(detail::toQString(item.value()));
+    }
     selected_ = -1;
     return selectedItemIndex(items_.empty() ? -1 : 0);
 }
@@ -210,7 +205,7 @@ ComboBox& ComboBox::selectedItemIndex(int index) {
 }
 
 void ComboBox::selectionChanged(int index) {
-    if (filling_ || index == selected_) return;
+    if (index == selected_) return;
     selected_ = index;
     if (onItemSelected)
         Platform::instance().guard(false, [&] { return onItemSelected(this, index); });
@@ -333,7 +328,7 @@ ImageTextButton::ImageTextButton(const Action& action, std::string id)
     : Widget(std::move(id), new QPushButton), action_(action) {
     auto* button = static_cast<QPushButton*>(qtWidget());
     detail::applyStyleName(button, "BUTTON");
-    button->setIcon(iconFor(action_.iconId()));
+    button->setIcon(detail::iconFor(action_.iconId()));
     QObject::connect(button, &QPushButton::clicked, button, [this] { click(); });
     languageChanged();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Parts of the kit shared between its sources; code built on the kit does not include this.
 
+#include <QIcon>
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
@@ -35,6 +36,9 @@ void loadLanguageTables(std::string_view code, const std::vector<std::string>& r
 // Finds an image or theme file in the resource folders; empty when none.
 std::string findResourceFile(std::string_view name, const std::vector<std::string>& dirs);
 
+// The image of that name as an icon; a null icon when there is no such image.
+QIcon iconFor(std::string_view name);
+
 // The name with ".tiled" removed, if it ends so.
 std::string_view withoutTiled(std::string_view name);
 
@@ -67,7 +71,8 @@ struct PlatformChoice {
 };
 PlatformChoice choosePlatform();
 
-// Sets a widget's theme style name and restyles it.
+// Sets a widget's theme style name; a widget already polished is restyled at once, any other
+// takes the name at its first polish.
 void applyStyleName(QWidget* native, const std::string& styleName);
 
 }  // namespace kit::detail

@@ -306,8 +306,8 @@ class WidgetGroup : public Widget {
   protected:
     WidgetGroup(std::string id, QWidget* native) : Widget(std::move(id), native) {}
     virtual void placeChild(Widget* child) = 0;
-    // Re-applies the child's size to its place in this group (stretch, alignment).
-    virtual void updateChildPlacement(Widget* child);
+    // Re-applies the children's sizes to their places in this group (stretch, alignment).
+    void updateChildPlacement();
 
   private:
     friend class Widget;
@@ -414,7 +414,6 @@ class ComboBox : public Widget {
 
     std::vector<UIString> items_;
     int selected_ = -1;
-    bool filling_ = false;
 };
 
 // A button with a keyed label and a checked state: the common part of the check box and the
@@ -616,7 +615,7 @@ inline Platform& platform() {
 class Startup {
   public:
     // Creates the Qt application unless one exists, on the given platform (else on Qt's own
-    // choice) and with the program's name argv[0] as its only argument; then the platform
+    // choice) and with none of the arguments but the program's name argv[0]; then the platform
     // object, registers the kit's built-in files, selects the theme "theme_default" and reads
     // the screen DPI.
     Startup(int& argc, char** argv, std::string_view platform = {});

@@ -64,6 +64,13 @@ void showWithGroup(const Widget* group, Widget* child) {
     if (group->qtWidget()->isVisible()) child->qtWidget()->show();
 }
 
+// The box's closing spacer stays last; addChild then sets the child's stretch and alignment.
+void insertBeforeSpacer(const Widget* group, Widget* child) {
+    QBoxLayout* box = boxOf(group);
+    box->insertWidget(box->count() - 1, child->qtWidget());
+    showWithGroup(group, child);
+}
+
 }  // namespace
 
 VerticalLayout::VerticalLayout(std::string id) : WidgetGroup(std::move(id), new detail::Panel) {
@@ -71,10 +78,7 @@ VerticalLayout::VerticalLayout(std::string id) : WidgetGroup(std::move(id), new 
 }
 
 void VerticalLayout::placeChild(Widget* child) {
-    QBoxLayout* box = boxOf(this);
-    box->insertWidget(box->count() - 1, child->qtWidget());
-    placeInBox(box, this);
-    showWithGroup(this, child);
+    insertBeforeSpacer(this, child);
 }
 
 HorizontalLayout::HorizontalLayout(std::string id) : WidgetGroup(std::move(id), new detail::Panel) {
@@ -82,13 +86,10 @@ HorizontalLayout::HorizontalLayout(std::string id) : WidgetGroup(std::move(id), 
 }
 
 void HorizontalLayout::placeChild(Widget* child) {
-    QBoxLayout* box = boxOf(this);
-    box->insertWidget(box->count() - 1, child->qtWidget());
-    placeInBox(box, this);
-    showWithGroup(this, child);
+    insertBeforeSpacer(this, child);
 }
 
-void WidgetGroup::updateChildPlacement(Widget*) {
+void WidgetGroup::updateChildPlacement() {
     if (auto* box = dynamic_cast<QBoxLayout*>(qtWidget()->layout())) placeInBox(box, this);
 }
 
@@ -149,11 +150,7 @@ TabWidget& TabWidget::addTab(Widget* page, UIString title, std::string iconId, b
     QTabBar* bar = tabBarOf(this);
     const QSignalBlocker quiet(bar);  // the first tab is shown below, once
     const int index = bar->addTab(detail::toQString(titles_.back().value()));
-    bar->setTabData(index, detail::toQString(page->id()));
-    if (!iconId.empty()) {
-        const Image icon = DrawableCache::getImage(iconId);
-        if (!icon.isNull()) bar->setTabIcon(index, QIcon(QPixmap::fromImage(icon.qImage())));
-    }
+    bar->setTabIcon(index, detail::iconFor(iconId));
     if (!tooltip.empty()) bar->setTabToolTip(index, detail::toQString(tooltip.value()));
     if (index == 0) {
         bar->setCurrentIndex(0);

@@ -14,12 +14,8 @@ namespace {
 constexpr std::array<std::string_view, 8> kSuffixes = {"",     ".xml",  ".png", ".9.png",
                                                        ".jpg", ".jpeg", ".xpm", ".tim"};
 
-bool endsWith(std::string_view text, std::string_view tail) {
-    return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
-}
-
 bool hasHdpiKind(std::string_view name) {
-    return endsWith(name, ".png") || endsWith(name, ".jpg") || endsWith(name, ".jpeg");
+    return name.ends_with(".png") || name.ends_with(".jpg") || name.ends_with(".jpeg");
 }
 
 bool isHighDensityScreen() {
@@ -28,7 +24,7 @@ bool isHighDensityScreen() {
 
 // True when fileName is name itself or name followed by one of the known suffixes.
 bool matchesWithSuffix(std::string_view fileName, std::string_view name) {
-    if (fileName.substr(0, name.size()) != name) return false;
+    if (!fileName.starts_with(name)) return false;
     const std::string_view rest = fileName.substr(name.size());
     return std::find(kSuffixes.begin(), kSuffixes.end(), rest) != kSuffixes.end();
 }
@@ -89,7 +85,7 @@ Image DrawableCache::getImage(std::string_view name) {
 }
 
 bool DrawableCache::isTiled(std::string_view name) {
-    return endsWith(name, ".tiled");
+    return name.ends_with(".tiled");
 }
 
 void DrawableCache::clear() {
@@ -124,6 +120,11 @@ namespace detail {
 std::string_view withoutTiled(std::string_view name) {
     if (DrawableCache::isTiled(name)) name.remove_suffix(std::string_view(".tiled").size());
     return name;
+}
+
+QIcon iconFor(std::string_view name) {
+    const Image image = DrawableCache::getImage(name);
+    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image.qImage()));
 }
 
 std::string findResourceFile(std::string_view name, const std::vector<std::string>& dirs) {

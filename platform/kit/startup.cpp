@@ -35,38 +35,18 @@ void endOnFatalMessage(QtMsgType type, const QMessageLogContext& context, const 
     if (type == QtFatalMsg) std::_Exit(2);
 }
 
-// Sets QT_QPA_PLATFORM for Qt's start and gives the user's value back afterwards, so that
-// programs started later (the browser) see the environment as it was.
-class PlatformVariable {
-  public:
-    explicit PlatformVariable(std::string_view platform)
-        : wasSet_(qEnvironmentVariableIsSet(kName)), saved_(qgetenv(kName)) {
-        if (!platform.empty())
-            qputenv(kName, QByteArray(platform.data(), static_cast<qsizetype>(platform.size())));
-    }
-    ~PlatformVariable() {
-        if (wasSet_)
-            qputenv(kName, saved_);
-        else
-            qunsetenv(kName);
-    }
-    PlatformVariable(const PlatformVariable&) = delete;
-    PlatformVariable& operator=(const PlatformVariable&) = delete;
-
-  private:
-    static constexpr const char* kName = "QT_QPA_PLATFORM";
-    bool wasSet_;
-    QByteArray saved_;
-};
-
 }  // namespace
 
-// Qt gets the program's name alone, so the user's arguments (-platform, -reverse, -style,
-// -qwindowtitle, ...) change nothing. Qt keeps argc and argv for its whole life.
+// Qt gets the program's name and, when a platform is given, "-platform" with it: the user's
+// arguments (-platform, -reverse, -style, -qwindowtitle, ...) change nothing, and the environment
+// stays as it was for programs started later (the browser). Qt keeps argc and argv for its whole
+// life.
 struct Startup::State {
     std::string programName;
+    std::string platformOption = "-platform";
+    std::string platform;
     int argc = 1;
-    char* argv[2] = {nullptr, nullptr};
+    char* argv[4] = {};
     std::unique_ptr<QApplication> application;
 };
 
@@ -76,7 +56,12 @@ Startup::Startup(int& argc, char** argv, std::string_view platform)
     if (!QApplication::instance()) {
         state_->programName = argc > 0 && argv && argv[0] ? argv[0] : "";
         state_->argv[0] = state_->programName.data();
-        const PlatformVariable variable(platform);
+        if (!platform.empty()) {
+            state_->platform = platform;
+            state_->argv[1] = state_->platformOption.data();
+            state_->argv[2] = state_->platform.data();
+            state_->argc = 3;
+        }
         kitMessageHandler = qInstallMessageHandler(endOnFatalMessage);
         state_->application = std::make_unique<QApplication>(state_->argc, state_->argv);
         qInstallMessageHandler(kitMessageHandler);

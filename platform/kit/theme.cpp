@@ -71,7 +71,7 @@ std::optional<Theme> Theme::parse(const QByteArray& xml) {
                 if (reader.name() == QLatin1String("state")) {
                     StyleState state;
                     for (const auto& [name, value] : readAttributes(reader))
-                        (name.rfind("state_", 0) == 0 ? state.conditions : state.attributes)[name] =
+                        (name.starts_with("state_") ? state.conditions : state.attributes)[name] =
                             value;
                     style.states.push_back(std::move(state));
                 }
@@ -197,17 +197,14 @@ QString Theme::styleSheet() const {
 }
 
 std::optional<Theme> loadTheme(std::string_view name, const std::vector<std::string>& dirs) {
-    const auto isXml = [](std::string_view file) {
-        return file.size() >= 4 && file.substr(file.size() - 4) == ".xml";
-    };
     if (const EmbeddedResource* builtIn = embeddedResourceList().findImage(name)) {
-        if (!isXml(builtIn->name)) return std::nullopt;
+        if (!builtIn->name.ends_with(".xml")) return std::nullopt;
         return Theme::parse(
             QByteArray::fromRawData(reinterpret_cast<const char*>(builtIn->data.data()),
                                     static_cast<qsizetype>(builtIn->data.size())));
     }
     const std::string file = findResourceFile(name, dirs);
-    if (file.empty() || !isXml(file)) return std::nullopt;
+    if (!file.ends_with(".xml")) return std::nullopt;
     QFile input(QString::fromStdString(file));
     if (!input.open(QIODevice::ReadOnly)) return std::nullopt;
     return Theme::parse(input.readAll());

@@ -93,7 +93,7 @@ void Widget::applySizePolicy() {
         native_->setMinimumHeight(0);
         native_->setMaximumHeight(QWIDGETSIZE_MAX);
     }
-    if (auto* group = dynamic_cast<WidgetGroup*>(parent_)) group->updateChildPlacement(this);
+    if (auto* group = dynamic_cast<WidgetGroup*>(parent_)) group->updateChildPlacement();
 }
 
 Widget& Widget::backgroundImageId(std::string value) {
@@ -152,7 +152,7 @@ void Widget::adoptChild(std::unique_ptr<Widget> child) {
 Widget* WidgetGroup::addChild(Widget* child) {
     adoptChild(std::unique_ptr<Widget>(child));
     placeChild(child);
-    child->applySizePolicy();
+    child->applySizePolicy();  // also sets the child's stretch and alignment in this group
     return child;
 }
 
@@ -172,6 +172,7 @@ Widget* kitWidgetOf(QWidget* native) {
 
 void applyStyleName(QWidget* native, const std::string& styleName) {
     native->setProperty("kitStyle", QString::fromStdString(styleName));
+    if (!native->testAttribute(Qt::WA_WState_Polished)) return;
     native->style()->unpolish(native);
     native->style()->polish(native);
     native->update();
