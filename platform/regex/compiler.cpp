@@ -42,8 +42,8 @@ Width widthOf(const Node& node) {
         }
         case NodeKind::Alternation: {
             Width w = widthOf(*node.children.front());
-            for (const auto& child : node.children) {
-                Width c = widthOf(*child);
+            for (auto child = node.children.begin() + 1; child != node.children.end(); ++child) {
+                Width c = widthOf(**child);
                 w.min = std::min(w.min, c.min);
                 w.max = (w.max == kUnbounded || c.max == kUnbounded) ? kUnbounded
                                                                      : std::max(w.max, c.max);
