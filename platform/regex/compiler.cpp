@@ -387,9 +387,8 @@ class Compiler {
         return isPlainChar(node) || node.kind == NodeKind::Set || node.kind == NodeKind::Any;
     }
 
-    // A greedy loop over one code point: the matcher runs it without a frame per iteration.
-    // A greedy loop over one code point in place of the loop's split, body and jump back; it
-    // keeps the split's memo state.
+    // A greedy loop over one code point in place of the loop's split, body and jump back: the
+    // matcher runs it without a frame per iteration. It keeps the split's memo state.
     void emitStar(const Node& body) {
         int star = emitSplit(0, 0);
         prog_.insts[star].op = Op::Star;
