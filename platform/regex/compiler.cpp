@@ -495,32 +495,18 @@ class Compiler {
                 case Op::Any:
                 case Op::AnyAll:
                     return false;
-                case Op::Split:
-                    work.push_back(inst.x);
-                    work.push_back(inst.y);
-                    break;
                 case Op::Star:
                     work.push_back(at + 1);
                     work.push_back(inst.y);
                     break;
+                case Op::Split:
                 case Op::Jmp:
-                    work.push_back(inst.x);
-                    break;
                 case Op::Look:
-                    work.push_back(prog_.looks[inst.x].next);
-                    break;
                 case Op::Assert:
-                    if (atTextStart || inst.assertion != AssertionKind::TextStart) {
-                        work.push_back(at + 1);
-                    }
-                    break;
                 case Op::Check:
-                    work.push_back(inst.y);
-                    work.push_back(at + 1);
-                    break;
                 case Op::Save:
                 case Op::Mark:
-                    work.push_back(at + 1);
+                    followEmptyStep(at, atTextStart, [&](int next) { work.push_back(next); });
                     break;
                 case Op::BackRef:
                 case Op::LookEnd:
@@ -529,6 +515,38 @@ class Compiler {
             }
         }
         return true;
+    }
+
+    // Calls `follow` with every instruction that the one at `at`, which consumes nothing, goes
+    // on at. Away from the text's start, "^" goes on nowhere.
+    template <typename Follow>
+    void followEmptyStep(int at, bool atTextStart, Follow follow) const {
+        const Inst& inst = prog_.insts[at];
+        switch (inst.op) {
+            case Op::Split:
+                follow(inst.x);
+                follow(inst.y);
+                return;
+            case Op::Jmp:
+                follow(inst.x);
+                return;
+            case Op::Look:
+                follow(prog_.looks[inst.x].next);
+                return;
+            case Op::Assert:
+                if (atTextStart || inst.assertion != AssertionKind::TextStart) follow(at + 1);
+                return;
+            case Op::Check:
+                follow(inst.y);
+                follow(at + 1);
+                return;
+            case Op::Save:
+            case Op::Mark:
+                follow(at + 1);
+                return;
+            default:
+                return;
+        }
     }
 
     const std::bitset<256>& setLeadBytes(int set) {
@@ -575,27 +593,13 @@ class Compiler {
                     follow(inst.y, k);
                     break;
                 case Op::Split:
-                    follow(inst.x, k);
-                    follow(inst.y, k);
-                    break;
                 case Op::Jmp:
-                    follow(inst.x, k);
-                    break;
                 case Op::Look:
-                    follow(prog_.looks[inst.x].next, k);
-                    break;
                 case Op::Assert:
-                    if (atTextStart || inst.assertion != AssertionKind::TextStart) {
-                        follow(at + 1, k);
-                    }
-                    break;
                 case Op::Check:
-                    follow(inst.y, k);
-                    follow(at + 1, k);
-                    break;
                 case Op::Save:
                 case Op::Mark:
-                    follow(at + 1, k);
+                    followEmptyStep(at, atTextStart, [&](int next) { follow(next, k); });
                     break;
                 case Op::BackRef:
                 case Op::LookEnd:
