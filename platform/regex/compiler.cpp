@@ -167,6 +167,7 @@ class Compiler {
         prog_.requiredLiteral = requiredLiteralOf(*tree_.root).best;
         prog_.setRun = setRunOf(prog_);
         setLeadBytes_.resize(prog_.sets.size());
+        exitFound_.assign(prog_.stars.size(), false);
         for (bool atTextStart : {true, false}) {
             StartScan& scan = prog_.starts[atTextStart ? 0 : 1];
             computeFirstBytes(atTextStart, scan);
@@ -179,6 +180,9 @@ class Compiler {
     Tree& tree_;
     Regex::Program& prog_;
     std::vector<std::optional<std::bitset<256>>> setLeadBytes_;  // by set, once needed
+    std::vector<bool> exitFound_;                                // by loop: its exit is known
+    std::vector<std::uint32_t> walkStamps_;  // by instruction: the last walk that reached it
+    std::uint32_t walkCount_ = 0;
     int lookDepth_ = 0;
     std::size_t fusedAway_ = 0;  // jumps back that the fused loops saved
     const Node* outerRepeat_ = nullptr;
@@ -458,12 +462,15 @@ class Compiler {
     }
 
     // For every greedy one-code-point loop, the bytes that what follows it can begin with, so
-    // that the matcher skips the exits where the rest cannot match.
+    // that the matcher skips the exits where the rest cannot match. The loops are taken from
+    // the last one back, so that a walk that reaches a later loop takes that loop's exit as
+    // found instead of walking on through it: a long run of loops costs linear time.
     void computeLoopExits() {
-        for (const Inst& inst : prog_.insts) {
-            if (inst.op != Op::Star) continue;
-            StarLoop& loop = prog_.stars[static_cast<std::size_t>(inst.x)];
-            loop.exitKnown = firstBytesFrom(inst.y, true, loop.exitBytes);
+        for (auto inst = prog_.insts.rbegin(); inst != prog_.insts.rend(); ++inst) {
+            if (inst->op != Op::Star) continue;
+            StarLoop& loop = prog_.stars[static_cast<std::size_t>(inst->x)];
+            loop.exitKnown = firstBytesFrom(inst->y, true, loop.exitBytes);
+            exitFound_[static_cast<std::size_t>(inst->x)] = true;
         }
     }
 
@@ -471,13 +478,14 @@ class Compiler {
     // following the instructions that consume nothing. False when some path can match (or do
     // something unknown) before consuming. Away from the text's start, "^" ends a path.
     bool firstBytesFrom(int start, bool atTextStart, std::bitset<256>& bytes) {
-        std::vector<bool> seen(prog_.insts.size(), false);
+        if (walkStamps_.empty()) walkStamps_.assign(prog_.insts.size(), 0);
+        const std::uint32_t walk = ++walkCount_;
         std::vector<int> work{start};
         while (!work.empty()) {
             int at = work.back();
             work.pop_back();
-            if (seen[at]) continue;
-            seen[at] = true;
+            if (walkStamps_[at] == walk) continue;
+            walkStamps_[at] = walk;
             const Inst& inst = prog_.insts[at];
             switch (inst.op) {
                 case Op::Char:
@@ -497,7 +505,13 @@ class Compiler {
                     return false;
                 case Op::Star:
                     work.push_back(at + 1);
-                    work.push_back(inst.y);
+                    if (!atTextStart || !exitFound_[static_cast<std::size_t>(inst.x)]) {
+                        work.push_back(inst.y);
+                    } else if (const StarLoop& loop = prog_.stars[inst.x]; loop.exitKnown) {
+                        bytes |= loop.exitBytes;
+                    } else {
+                        return false;
+                    }
                     break;
                 case Op::Split:
                 case Op::Jmp:
