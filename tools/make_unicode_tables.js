@@ -109,6 +109,16 @@ function valuesOf(lists, what) {
   return values;
 }
 
+// A property with one folder per value: its value names in folder order, then `rest`, the value
+// of every code point that no folder lists; and the value of every code point.
+function namedValuesOf(dataDir, property, rest) {
+  const dir = path.join(dataDir, property);
+  const names = [...subfolders(dir), rest];
+  const values = valuesOf(names.slice(0, -1).map((name) => readCodePoints(dir, name)), property);
+  values.forEach((v, c) => { if (v === -1) values[c] = names.length - 1; });
+  return [names, values];
+}
+
 // Runs of equal value: [first, value] where the value holds up to the next run's first.
 function runsOf(values) {
   const runs = [];
@@ -259,16 +269,9 @@ function main() {
   }
 
   // Scripts: code points that no script lists are Unknown.
-  const scriptNames = [...subfolders(path.join(dataDir, 'Script')), 'Unknown'];
-  const scriptLists = scriptNames.slice(0, -1).map((name) => readCodePoints(path.join(dataDir, 'Script'), name));
-  const scriptValues = valuesOf(scriptLists, 'Script');
-  scriptValues.forEach((v, c) => { if (v === -1) scriptValues[c] = scriptNames.length - 1; });
-
+  const [scriptNames, scriptValues] = namedValuesOf(dataDir, 'Script', 'Unknown');
   // Blocks, with their unassigned code points; code points in no block are No_Block.
-  const blockNames = [...subfolders(path.join(dataDir, 'Block')), 'No_Block'];
-  const blockLists = blockNames.slice(0, -1).map((name) => readCodePoints(path.join(dataDir, 'Block'), name));
-  const blockValues = valuesOf(blockLists, 'Block');
-  blockValues.forEach((v, c) => { if (v === -1) blockValues[c] = blockNames.length - 1; });
+  const [blockNames, blockValues] = namedValuesOf(dataDir, 'Block', 'No_Block');
 
   const alphabetic = rangesOf(readCodePoints(path.join(dataDir, 'Binary_Property'), 'Alphabetic'));
   const foldRuns = foldRunsOf(readCaseFolding(dataDir));

@@ -42,8 +42,8 @@ Width widthOf(const Node& node) {
         }
         case NodeKind::Alternation: {
             Width w = widthOf(*node.children.front());
-            for (const auto& child : node.children) {
-                Width c = widthOf(*child);
+            for (auto child = node.children.begin() + 1; child != node.children.end(); ++child) {
+                Width c = widthOf(**child);
                 w.min = std::min(w.min, c.min);
                 w.max = (w.max == kUnbounded || c.max == kUnbounded) ? kUnbounded
                                                                      : std::max(w.max, c.max);
@@ -167,6 +167,7 @@ class Compiler {
         prog_.requiredLiteral = requiredLiteralOf(*tree_.root).best;
         prog_.setRun = setRunOf(prog_);
         setLeadBytes_.resize(prog_.sets.size());
+        exitFound_.assign(prog_.stars.size(), false);
         for (bool atTextStart : {true, false}) {
             StartScan& scan = prog_.starts[atTextStart ? 0 : 1];
             computeFirstBytes(atTextStart, scan);
@@ -179,6 +180,9 @@ class Compiler {
     Tree& tree_;
     Regex::Program& prog_;
     std::vector<std::optional<std::bitset<256>>> setLeadBytes_;  // by set, once needed
+    std::vector<bool> exitFound_;                                // by loop: its exit is known
+    std::vector<std::uint32_t> walkStamps_;  // by instruction: the last walk that reached it
+    std::uint32_t walkCount_ = 0;
     int lookDepth_ = 0;
     std::size_t fusedAway_ = 0;  // jumps back that the fused loops saved
     const Node* outerRepeat_ = nullptr;
@@ -387,9 +391,8 @@ class Compiler {
         return isPlainChar(node) || node.kind == NodeKind::Set || node.kind == NodeKind::Any;
     }
 
-    // A greedy loop over one code point: the matcher runs it without a frame per iteration.
-    // A greedy loop over one code point in place of the loop's split, body and jump back; it
-    // keeps the split's memo state.
+    // A greedy loop over one code point in place of the loop's split, body and jump back: the
+    // matcher runs it without a frame per iteration. It keeps the split's memo state.
     void emitStar(const Node& body) {
         int star = emitSplit(0, 0);
         prog_.insts[star].op = Op::Star;
@@ -459,12 +462,15 @@ class Compiler {
     }
 
     // For every greedy one-code-point loop, the bytes that what follows it can begin with, so
-    // that the matcher skips the exits where the rest cannot match.
+    // that the matcher skips the exits where the rest cannot match. The loops are taken from
+    // the last one back, so that a walk that reaches a later loop takes that loop's exit as
+    // found instead of walking on through it: a long run of loops costs linear time.
     void computeLoopExits() {
-        for (const Inst& inst : prog_.insts) {
-            if (inst.op != Op::Star) continue;
-            StarLoop& loop = prog_.stars[static_cast<std::size_t>(inst.x)];
-            loop.exitKnown = firstBytesFrom(inst.y, true, loop.exitBytes);
+        for (auto inst = prog_.insts.rbegin(); inst != prog_.insts.rend(); ++inst) {
+            if (inst->op != Op::Star) continue;
+            StarLoop& loop = prog_.stars[static_cast<std::size_t>(inst->x)];
+            loop.exitKnown = firstBytesFrom(inst->y, true, loop.exitBytes);
+            exitFound_[static_cast<std::size_t>(inst->x)] = true;
         }
     }
 
@@ -472,13 +478,14 @@ class Compiler {
     // following the instructions that consume nothing. False when some path can match (or do
     // something unknown) before consuming. Away from the text's start, "^" ends a path.
     bool firstBytesFrom(int start, bool atTextStart, std::bitset<256>& bytes) {
-        std::vector<bool> seen(prog_.insts.size(), false);
+        if (walkStamps_.empty()) walkStamps_.assign(prog_.insts.size(), 0);
+        const std::uint32_t walk = ++walkCount_;
         std::vector<int> work{start};
         while (!work.empty()) {
             int at = work.back();
             work.pop_back();
-            if (seen[at]) continue;
-            seen[at] = true;
+            if (walkStamps_[at] == walk) continue;
+            walkStamps_[at] = walk;
             const Inst& inst = prog_.insts[at];
             switch (inst.op) {
                 case Op::Char:
@@ -496,32 +503,24 @@ class Compiler {
                 case Op::Any:
                 case Op::AnyAll:
                     return false;
-                case Op::Split:
-                    work.push_back(inst.x);
-                    work.push_back(inst.y);
-                    break;
                 case Op::Star:
                     work.push_back(at + 1);
-                    work.push_back(inst.y);
-                    break;
-                case Op::Jmp:
-                    work.push_back(inst.x);
-                    break;
-                case Op::Look:
-                    work.push_back(prog_.looks[inst.x].next);
-                    break;
-                case Op::Assert:
-                    if (atTextStart || inst.assertion != AssertionKind::TextStart) {
-                        work.push_back(at + 1);
+                    if (!atTextStart || !exitFound_[static_cast<std::size_t>(inst.x)]) {
+                        work.push_back(inst.y);
+                    } else if (const StarLoop& loop = prog_.stars[inst.x]; loop.exitKnown) {
+                        bytes |= loop.exitBytes;
+                    } else {
+                        return false;
                     }
                     break;
+                case Op::Split:
+                case Op::Jmp:
+                case Op::Look:
+                case Op::Assert:
                 case Op::Check:
-                    work.push_back(inst.y);
-                    work.push_back(at + 1);
-                    break;
                 case Op::Save:
                 case Op::Mark:
-                    work.push_back(at + 1);
+                    followEmptyStep(at, atTextStart, [&](int next) { work.push_back(next); });
                     break;
                 case Op::BackRef:
                 case Op::LookEnd:
@@ -530,6 +529,38 @@ class Compiler {
             }
         }
         return true;
+    }
+
+    // Calls `follow` with every instruction that the one at `at`, which consumes nothing, goes
+    // on at. Away from the text's start, "^" goes on nowhere.
+    template <typename Follow>
+    void followEmptyStep(int at, bool atTextStart, Follow follow) const {
+        const Inst& inst = prog_.insts[at];
+        switch (inst.op) {
+            case Op::Split:
+                follow(inst.x);
+                follow(inst.y);
+                return;
+            case Op::Jmp:
+                follow(inst.x);
+                return;
+            case Op::Look:
+                follow(prog_.looks[inst.x].next);
+                return;
+            case Op::Assert:
+                if (atTextStart || inst.assertion != AssertionKind::TextStart) follow(at + 1);
+                return;
+            case Op::Check:
+                follow(inst.y);
+                follow(at + 1);
+                return;
+            case Op::Save:
+            case Op::Mark:
+                follow(at + 1);
+                return;
+            default:
+                return;
+        }
     }
 
     const std::bitset<256>& setLeadBytes(int set) {
@@ -576,27 +607,13 @@ class Compiler {
                     follow(inst.y, k);
                     break;
                 case Op::Split:
-                    follow(inst.x, k);
-                    follow(inst.y, k);
-                    break;
                 case Op::Jmp:
-                    follow(inst.x, k);
-                    break;
                 case Op::Look:
-                    follow(prog_.looks[inst.x].next, k);
-                    break;
                 case Op::Assert:
-                    if (atTextStart || inst.assertion != AssertionKind::TextStart) {
-                        follow(at + 1, k);
-                    }
-                    break;
                 case Op::Check:
-                    follow(inst.y, k);
-                    follow(at + 1, k);
-                    break;
                 case Op::Save:
                 case Op::Mark:
-                    follow(at + 1, k);
+                    followEmptyStep(at, atTextStart, [&](int next) { follow(next, k); });
                     break;
                 case Op::BackRef:
                 case Op::LookEnd:

@@ -41,6 +41,21 @@ struct MemoryCeiling {
     }
 };
 
+// Moves `pos` (inside valid `text`) past its code point when `set` holds that code point.
+inline bool takeSetMember(const CharSet& set, std::string_view text, std::size_t& pos) {
+    const auto b = static_cast<unsigned char>(text[pos]);
+    if (b < 0x80) {
+        if (!set.containsAsciiByte(b)) return false;
+        ++pos;
+        return true;
+    }
+    if (!set.hasNonAscii()) return false;
+    std::size_t next = pos;
+    if (!set.contains(utf8::decode(text, next))) return false;
+    pos = next;
+    return true;
+}
+
 // Working memory above this is given back when an operation ends.
 constexpr std::size_t kRetainedBytes = std::size_t{1} << 20;
 
@@ -174,7 +189,7 @@ class MemoBits {
 
     std::vector<std::unique_ptr<std::uint64_t[]>> directory_;
     std::vector<std::unique_ptr<std::uint64_t[]>> spare_;  // zeroed, out of the directory
-    std::vector<std::size_t> used_;                         // chunks in the directory
+    std::vector<std::size_t> used_;                        // chunks in the directory
     std::size_t chunks_ = 0;
     MemoryCeiling* ceiling_ = nullptr;
 };
@@ -471,18 +486,7 @@ class Matcher {
     }
 
     bool matchSet(const CharSet& set, std::size_t& pos) const {
-        if (pos >= n_) return false;
-        unsigned char b = byteAt(pos);
-        if (b < 0x80) {
-            if (!set.containsAsciiByte(b)) return false;
-            ++pos;
-            return true;
-        }
-        if (!set.hasNonAscii()) return false;
-        std::size_t p = pos;
-        if (!set.contains(utf8::decode(text_, p))) return false;
-        pos = p;
-        return true;
+        return pos < n_ && takeSetMember(set, text_, pos);
     }
 
     bool matchChar(char32_t want, std::size_t& pos) const {
@@ -974,18 +978,7 @@ class SetRuns {
     }
 
   private:
-    bool consume(std::size_t& pos) const {
-        auto b = static_cast<unsigned char>(text_[pos]);
-        if (b < 0x80) {
-            if (!set_.containsAsciiByte(b)) return false;
-            ++pos;
-            return true;
-        }
-        std::size_t next = pos;
-        if (!set_.hasNonAscii() || !set_.contains(utf8::decode(text_, next))) return false;
-        pos = next;
-        return true;
-    }
+    bool consume(std::size_t& pos) const { return takeSetMember(set_, text_, pos); }
 
     const CharSet& set_;
     std::string_view text_;

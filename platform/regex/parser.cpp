@@ -1,5 +1,8 @@
 #include "parser.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "regex.h"
 #include "utf8.h"
 
@@ -388,51 +391,38 @@ class Parser {
             negated = true;
         }
         bool first = true;
-        RangeSet set = parseSetUnion(depth, first);
+        RangeSet set = parseSetOperands(depth, first);
         if (atEnd()) fail("set not closed", pattern_.size());
         ++pos_;  // ']'
         if (negated) set.complement();
         return set;
     }
 
-    RangeSet parseSetUnion(int depth, bool& first) {
-        RangeSet left = parseSetSymmetric(depth, first);
-        while (lookingAt("||")) {
-            pos_ += 2;
-            left.addAll(parseSetSymmetric(depth, first));
-        }
-        return left;
-    }
+    // The set operators, loosest first, with what each does to its left operand.
+    struct SetOperator {
+        std::string_view token;
+        void (RangeSet::*apply)(const RangeSet&);
+    };
+    static constexpr SetOperator kSetOperators[] = {{"||", &RangeSet::addAll},
+                                                    {"~~", &RangeSet::complementAll},
+                                                    {"&&", &RangeSet::retainAll},
+                                                    {"--", &RangeSet::removeAll}};
 
-    RangeSet parseSetSymmetric(int depth, bool& first) {
-        RangeSet left = parseSetIntersection(depth, first);
-        while (lookingAt("~~")) {
-            pos_ += 2;
-            left.complementAll(parseSetIntersection(depth, first));
-        }
-        return left;
-    }
-
-    RangeSet parseSetIntersection(int depth, bool& first) {
-        RangeSet left = parseSetDifference(depth, first);
-        while (lookingAt("&&")) {
-            pos_ += 2;
-            left.retainAll(parseSetDifference(depth, first));
-        }
-        return left;
-    }
-
-    RangeSet parseSetDifference(int depth, bool& first) {
-        RangeSet left = parseSetItems(depth, first);
-        while (lookingAt("--")) {
-            pos_ += 2;
-            left.removeAll(parseSetItems(depth, first));
+    // The operands joined by the operator at `level` and by every tighter one.
+    RangeSet parseSetOperands(int depth, bool& first, std::size_t level = 0) {
+        if (level == std::size(kSetOperators)) return parseSetItems(depth, first);
+        RangeSet left = parseSetOperands(depth, first, level + 1);
+        const SetOperator& op = kSetOperators[level];
+        while (lookingAt(op.token)) {
+            pos_ += op.token.size();
+            (left.*op.apply)(parseSetOperands(depth, first, level + 1));
         }
         return left;
     }
 
     bool atSetOperator() const {
-        return lookingAt("||") || lookingAt("~~") || lookingAt("&&") || lookingAt("--");
+        return std::any_of(std::begin(kSetOperators), std::end(kSetOperators),
+                           [this](const SetOperator& op) { return lookingAt(op.token); });
     }
 
     // The operand between two operators: characters, ranges, escapes and nested sets.
