@@ -1,14 +1,15 @@
 #include <algorithm>
+#include <map>
 #include <optional>
+#include <unordered_map>
 
+#include "parser.h"
 #include "program.h"
 #include "utf8.h"
 
 namespace rx {
 
 namespace {
-
-constexpr std::size_t kMaxInstructions = 200000;
 
 struct Width {
     int min = 0;
@@ -25,7 +26,13 @@ int scaleWidth(int w, int times) {
     return std::min<long long>(static_cast<long long>(w) * times, 1 << 30);
 }
 
-Width widthOf(const Node& node) {
+// The widths of the nodes met so far: a node inside a repetition is emitted once per copy, and
+// its width must not be walked again each time.
+using WidthCache = std::unordered_map<const Node*, Width>;
+
+Width widthOf(const Node& node, WidthCache& cache);
+
+Width computeWidth(const Node& node, WidthCache& cache) {
     switch (node.kind) {
         case NodeKind::Char:
         case NodeKind::Any:
@@ -34,16 +41,16 @@ Width widthOf(const Node& node) {
         case NodeKind::Concat: {
             Width w;
             for (const auto& child : node.children) {
-                Width c = widthOf(*child);
+                Width c = widthOf(*child, cache);
                 w.min = addWidths(w.min, c.min);
                 w.max = addWidths(w.max, c.max);
             }
             return w;
         }
         case NodeKind::Alternation: {
-            Width w = widthOf(*node.children.front());
+            Width w = widthOf(*node.children.front(), cache);
             for (auto child = node.children.begin() + 1; child != node.children.end(); ++child) {
-                Width c = widthOf(**child);
+                Width c = widthOf(**child, cache);
                 w.min = std::min(w.min, c.min);
                 w.max = (w.max == kUnbounded || c.max == kUnbounded) ? kUnbounded
                                                                      : std::max(w.max, c.max);
@@ -51,9 +58,9 @@ Width widthOf(const Node& node) {
             return w;
         }
         case NodeKind::Group:
-            return widthOf(*node.children.front());
+            return widthOf(*node.children.front(), cache);
         case NodeKind::Repeat: {
-            Width c = widthOf(*node.children.front());
+            Width c = widthOf(*node.children.front(), cache);
             return {scaleWidth(c.min, node.min), scaleWidth(c.max, node.max)};
         }
         case NodeKind::BackRef:
@@ -64,6 +71,15 @@ Width widthOf(const Node& node) {
             return {0, 0};
     }
     return {0, kUnbounded};
+}
+
+Width widthOf(const Node& node, WidthCache& cache) {
+    if (node.kind == NodeKind::Char || node.kind == NodeKind::Any || node.kind == NodeKind::Set)
+        return {1, 1};
+    if (auto known = cache.find(&node); known != cache.end()) return known->second;
+    const Width w = computeWidth(node, cache);
+    cache.emplace(&node, w);
+    return w;
 }
 
 // The longest literal that every match of a node contains; `exact` when the node always
@@ -158,11 +174,15 @@ class Compiler {
 
     void compile() {
         prog_.sets = std::move(tree_.sets);
+        for (const CharSet& set : prog_.sets) {
+            setBytes_ += sizeof(CharSet) + set.set().ranges().size() * sizeof(RangeSet::Range);
+        }
         prog_.groupCount = static_cast<std::size_t>(tree_.groupCount);
         prog_.names = tree_.names;
         prog_.memoize = !tree_.hasBackRefs;
         emitNode(*tree_.root);
         emit({Op::Match});
+        checkSize();
         prog_.anchored = startsAnchored(*tree_.root);
         prog_.requiredLiteral = requiredLiteralOf(*tree_.root).best;
         prog_.setRun = setRunOf(prog_);
@@ -187,7 +207,14 @@ class Compiler {
     std::size_t fusedAway_ = 0;  // jumps back that the fused loops saved
     const Node* outerRepeat_ = nullptr;
     std::vector<std::int32_t>
-        nullableLoopRegisters_;  // of the loops being emitted, outermost first
+        nullableLoopRegisters_;   // of the loops being emitted, outermost first
+    std::int32_t loopChain_ = 0;  // nullableLoopRegisters_ as a chain, or -1 when not yet known
+    std::map<std::vector<std::int32_t>, std::int32_t> chainIndex_{{{}, 0}};
+    WidthCache widths_;
+    // Bytes of the compiled form beside the instructions.
+    std::size_t setBytes_ = 0;
+    std::size_t stringBytes_ = 0;
+    std::size_t chainBytes_ = 0;
 
     int pc() const { return static_cast<int>(prog_.insts.size()); }
 
@@ -196,13 +223,34 @@ class Compiler {
         return pc() - 1;
     }
 
+    // The memory of the compiled form, and of the registers a search sets up for it. The
+    // instructions count as the plain loops would take them, so that the fused loops never
+    // change which patterns are too large.
+    std::size_t compiledBytes() const {
+        return (prog_.insts.size() + fusedAway_) * sizeof(Inst) + setBytes_ + stringBytes_ +
+               chainBytes_ + static_cast<std::size_t>(prog_.memoCount) / 8 +
+               prog_.looks.size() * sizeof(LookInfo) + prog_.stars.size() * sizeof(StarLoop) +
+               static_cast<std::size_t>(prog_.registerCount) * sizeof(std::size_t);
+    }
+
     // Reported at the outermost repetition being expanded, the one that multiplies the rest.
-    // The size limit counts the instructions the plain loops would take, so that the fused
-    // loops never change which patterns are too large.
     void checkSize() {
-        if (prog_.insts.size() + fusedAway_ > kMaxInstructions) {
-            throw CompileError("pattern too large", prog_.pattern, outerRepeat_->offset);
+        if (compiledBytes() <= kCompileCeiling) return;
+        throw CompileError(kTooLarge, prog_.pattern,
+                           outerRepeat_ ? outerRepeat_->offset : prog_.pattern.size());
+    }
+
+    std::int32_t currentLoopChain() {
+        if (loopChain_ >= 0) return loopChain_;
+        auto [known, added] = chainIndex_.try_emplace(
+            nullableLoopRegisters_, static_cast<std::int32_t>(prog_.loopChains.size()));
+        if (added) {
+            prog_.loopChains.push_back(nullableLoopRegisters_);
+            chainBytes_ += 2 * (sizeof(std::vector<std::int32_t>) +
+                                nullableLoopRegisters_.size() * sizeof(std::int32_t));
         }
+        loopChain_ = known->second;
+        return loopChain_;
     }
 
     int emitSplit(int first, int second) {
@@ -214,11 +262,10 @@ class Compiler {
         // such a split has one memo state for each count of them, innermost first.
         if (prog_.memoize) {
             inst.memo = prog_.memoCount;
+            inst.loops = currentLoopChain();
             int variants = static_cast<int>(nullableLoopRegisters_.size()) + 1;
             prog_.memoCount += variants;
-            prog_.memoRegisters.resize(static_cast<std::size_t>(prog_.memoCount));
-            prog_.memoRegisters[static_cast<std::size_t>(inst.memo)] = nullableLoopRegisters_;
-            for (int i = 0; i < variants; ++i) prog_.memoInLook.push_back(lookDepth_ > 0);
+            prog_.memoInLook.resize(static_cast<std::size_t>(prog_.memoCount), lookDepth_ > 0);
         }
         return emit(inst);
     }
@@ -289,6 +336,7 @@ class Compiler {
             if (end - i >= 2) {
                 std::string text;
                 for (std::size_t k = i; k < end; ++k) utf8::append(text, children[k]->ch);
+                stringBytes_ += sizeof(std::string) + text.size();
                 prog_.strings.push_back(std::move(text));
                 Inst inst{Op::Str};
                 inst.x = static_cast<std::int32_t>(prog_.strings.size() - 1);
@@ -337,8 +385,10 @@ class Compiler {
         bool outermost = outerRepeat_ == nullptr;
         if (outermost) outerRepeat_ = &node;
         for (int i = 0; i < node.min; ++i) {
+            const int before = pc();
             emitNode(body);
             checkSize();
+            if (pc() == before) break;  // a body that emits nothing, as every copy of it
         }
         if (node.max == kUnbounded) {
             emitLoop(node, body);
@@ -361,13 +411,14 @@ class Compiler {
             emitStar(body);
             return;
         }
-        bool guard = widthOf(body).min == 0;
+        bool guard = widthOf(body, widths_).min == 0;
         int split = emitSplit(0, 0);
         int bodyPc = pc();
         int reg = prog_.registerCount;
         if (guard) {
             ++prog_.registerCount;
             nullableLoopRegisters_.push_back(reg);
+            loopChain_ = -1;
             Inst mark{Op::Mark};
             mark.x = reg;
             emit(mark);
@@ -376,6 +427,7 @@ class Compiler {
         int check = -1;
         if (guard) {
             nullableLoopRegisters_.pop_back();
+            loopChain_ = -1;
             Inst inst{Op::Check};
             inst.x = reg;
             check = emit(inst);
@@ -420,7 +472,7 @@ class Compiler {
         LookInfo info;
         info.behind = node.behind;
         info.negated = node.negated;
-        Width w = widthOf(body);
+        Width w = widthOf(body, widths_);
         info.minWidth = w.min;
         info.maxWidth = w.max;
         prog_.looks.push_back(info);
@@ -433,8 +485,10 @@ class Compiler {
         // The body runs on its own and never reaches the ends of the enclosing loops.
         std::vector<std::int32_t> enclosingLoops;
         enclosingLoops.swap(nullableLoopRegisters_);
+        loopChain_ = -1;
         emitNode(body);
         nullableLoopRegisters_.swap(enclosingLoops);
+        loopChain_ = -1;
         --lookDepth_;
         emit({Op::LookEnd});
         prog_.looks[index].next = pc();

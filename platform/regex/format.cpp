@@ -1,6 +1,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "matcher.h"
 #include "regex.h"
 
 namespace rx {
@@ -14,23 +15,26 @@ bool isAsciiLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+// Appends the expansion to `out`. With a session, every byte written and every reference read
+// is work charged to it, before it is done.
 class FormatExpander {
   public:
-    FormatExpander(std::string_view format, const Match& m, const Regex& re)
-        : format_(format), m_(m), re_(re) {}
+    FormatExpander(std::string_view format, const Match& m, const Regex& re, std::string& out,
+                   SearchSession* session)
+        : format_(format), m_(m), re_(re), out_(out), session_(session) {}
 
-    std::string expand() {
+    void expand() {
         while (pos_ < format_.size()) {
             std::size_t dollar = format_.find('$', pos_);
             if (dollar == std::string_view::npos) {
-                out_ += format_.substr(pos_);
+                write(format_.substr(pos_));
                 break;
             }
-            out_ += format_.substr(pos_, dollar - pos_);
+            write(format_.substr(pos_, dollar - pos_));
             pos_ = dollar + 1;
+            charge(1);
             expandReference();
         }
-        return std::move(out_);
     }
 
   private:
@@ -38,7 +42,17 @@ class FormatExpander {
     const Match& m_;
     const Regex& re_;
     std::size_t pos_ = 0;
-    std::string out_;
+    std::string& out_;
+    SearchSession* session_;
+
+    void charge(std::size_t work) {
+        if (session_) session_->spend(work, "replacement");
+    }
+
+    void write(std::string_view text) {
+        charge(text.size());
+        out_ += text;
+    }
 
     // Called just after a "$".
     void expandReference() {
@@ -52,16 +66,16 @@ class FormatExpander {
             ++pos_;
             switch (c) {
                 case '&':
-                    out_ += m_.str(0);
+                    write(m_.str(0));
                     break;
                 case '`':
-                    out_ += m_.prefix();
+                    write(m_.prefix());
                     break;
                 case '\'':
-                    out_ += m_.suffix();
+                    write(m_.suffix());
                     break;
                 default:
-                    out_ += c;
+                    write(std::string_view(&format_[pos_ - 1], 1));
                     break;  // "$$" and "$" before any other character
             }
         }
@@ -80,7 +94,7 @@ class FormatExpander {
         if (number > re_.groupCount()) {
             throw FormatError("invalid submatch number " + std::to_string(number));
         }
-        out_ += m_.str(static_cast<std::size_t>(number));
+        write(m_.str(static_cast<std::size_t>(number)));
     }
 
     void expandName() {
@@ -92,9 +106,10 @@ class FormatExpander {
         }
         if (end == nameStart) throw FormatError("invalid name in ${...} replacement format");
         std::string_view name = format_.substr(nameStart, end - nameStart);
+        charge(re_.groupCount() / 8);  // the names are looked up one by one
         auto group = re_.groupNumber(name);
         if (!group) throw FormatError("no submatch named " + std::string(name));
-        out_ += m_.str(*group);
+        write(m_.str(*group));
         pos_ = end + 1;
     }
 };
@@ -102,7 +117,14 @@ class FormatExpander {
 }  // namespace
 
 std::string expandFormat(std::string_view format, const Match& m, const Regex& re) {
-    return FormatExpander(format, m, re).expand();
+    std::string out;
+    FormatExpander(format, m, re, out, nullptr).expand();
+    return out;
+}
+
+void expandFormatInto(std::string& out, std::string_view format, const Match& m, const Regex& re,
+                      SearchSession& session) {
+    FormatExpander(format, m, re, out, &session).expand();
 }
 
 }  // namespace rx

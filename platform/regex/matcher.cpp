@@ -226,6 +226,15 @@ struct SearchSession::LookbehindScan {
     bool accepted = false;
 };
 
+void SearchSession::spend(std::uint64_t work, const char* what) {
+    if (stepsLeft < 0 || work > static_cast<std::uint64_t>(stepsLeft)) {
+        stepsLeft = -1;
+        throw BudgetExceeded(std::string("the ") + what + " needs more than " +
+                             std::to_string(steps) + " steps");
+    }
+    stepsLeft -= static_cast<std::int64_t>(work);
+}
+
 SearchSession::SearchSession(std::size_t textLength) {
     const WorkBudget budget = workBudget();
     constexpr auto kMost = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
@@ -319,15 +328,27 @@ class Matcher {
     MemoryCeiling ceiling_;
     bool prepared_ = false;
     std::size_t matchEnd_ = 0;
+    // The main memo's marks: the first few one by one, and the positions they span. Clearing
+    // the span costs in proportion to the pattern's memo states, so once the marks are too many
+    // to clear one by one, the words of the span are charged as it grows.
+    static constexpr std::size_t kMarkLog = 64;
+    std::size_t markLog_[kMarkLog];
+    std::size_t marks_ = 0;
     std::size_t dirtyLow_ = npos;
     std::size_t dirtyHigh_ = 0;
+    std::size_t chargedWords_ = 0;
 
     // Sets the working memory up for the first start position that passes the quick checks,
     // so that a search refused by them costs nothing more.
+    // The loop registers keep what an earlier search left in them: a register is read only by
+    // the loop whose iteration set it, and by what lies inside that iteration.
     void prepare() {
+        const std::size_t slots = (prog_.groupCount + 1) * 2;
+        spend(1 + slots / 16);
         s_.stack.clear();
-        s_.slots.assign((prog_.groupCount + 1) * 2, npos);
-        s_.registers.assign(static_cast<std::size_t>(prog_.registerCount), npos);
+        s_.slots.assign(slots, npos);
+        const auto registers = static_cast<std::size_t>(prog_.registerCount);
+        if (s_.registers.size() < registers) s_.registers.resize(registers, npos);
         prepared_ = true;
     }
 
@@ -365,7 +386,8 @@ class Matcher {
         return true;
     }
 
-    void fill(Match& m) const {
+    void fill(Match& m) {
+        spend(1 + prog_.groupCount / 8);
         m.subject_ = text_;
         m.groups_.resize(prog_.groupCount + 1);
         for (std::size_t g = 0; g <= prog_.groupCount; ++g) {
@@ -392,11 +414,32 @@ class Matcher {
             if (s_.lookMemoLog.size() == s_.lookMemoLog.capacity()) growLookMemoLog();
             s_.lookMemoLog.push_back(bit);
         } else {
-            dirtyLow_ = std::min(dirtyLow_, pos);
-            dirtyHigh_ = std::max(dirtyHigh_, pos);
+            if (marks_ < kMarkLog) markLog_[marks_] = bit;
+            if (++marks_ > kMarkLog) marks_ = kMarkLog + 1;
+            markedMain(pos, pos);
         }
         return false;
     }
+
+    // Main memo marks were set at the positions `low` to `high`.
+    void markedMain(std::size_t low, std::size_t high) {
+        dirtyLow_ = std::min(dirtyLow_, low);
+        dirtyHigh_ = std::max(dirtyHigh_, high);
+        if (marks_ <= kMarkLog) return;
+        const std::size_t words = dirtyWords();
+        if (words < chargedWords_ + 16) return;
+        const std::size_t blocks = (words - chargedWords_) / 16;
+        spend(blocks);
+        chargedWords_ += blocks * 16;
+    }
+
+    std::size_t firstDirtyWord() const {
+        return dirtyLow_ * static_cast<std::size_t>(prog_.memoCount) / 64;
+    }
+    std::size_t lastDirtyWord() const {
+        return ((dirtyHigh_ + 1) * static_cast<std::size_t>(prog_.memoCount) - 1) / 64;
+    }
+    std::size_t dirtyWords() const { return lastDirtyWord() - firstDirtyWord() + 1; }
 
     void growLookMemoLog() {
         const std::size_t entries = std::max<std::size_t>(64, s_.lookMemoLog.capacity() * 2);
@@ -407,22 +450,28 @@ class Matcher {
 
     // How many of the innermost enclosing loops that can match the empty text began their
     // current iteration at `pos` (their starts only grow inwards, so these are a suffix).
-    int loopsBegunAt(std::int32_t memo, std::size_t pos) const {
-        const auto& registers = prog_.memoRegisters[static_cast<std::size_t>(memo)];
+    int loopsBegunAt(const Inst& split, std::size_t pos) {
+        const auto& registers = prog_.loopChains[static_cast<std::size_t>(split.loops)];
         int count = 0;
         for (auto r = registers.rbegin(); r != registers.rend(); ++r, ++count) {
             if (s_.registers[static_cast<std::size_t>(*r)] != pos) break;
         }
+        steps_ -= count;
         return count;
     }
 
+    // The span's words were charged as they were marked (see markedMain).
     void clearMainMemo() {
         if (dirtyLow_ == npos) return;
-        auto count = static_cast<std::size_t>(prog_.memoCount);
-        std::size_t first = dirtyLow_ * count / 64;
-        std::size_t last = ((dirtyHigh_ + 1) * count - 1) / 64;
-        s_.memo.clearWords(first, last);
+        if (marks_ <= kMarkLog) {
+            for (std::size_t i = 0; i < marks_; ++i) s_.memo.clearBit(markLog_[i]);
+        } else {
+            s_.memo.clearWords(firstDirtyWord(), lastDirtyWord());
+        }
+        marks_ = 0;
+        chargedWords_ = 0;
         dirtyLow_ = npos;
+        dirtyHigh_ = 0;
     }
 
     void clearLookMemo(std::size_t logStart) {
@@ -462,25 +511,60 @@ class Matcher {
         return false;
     }
 
-    bool matchBackRef(const Inst& inst, std::size_t& pos) const {
+    // Compares in blocks, charging a step for every 16 bytes compared, so that a long
+    // comparison costs in proportion to its length.
+    bool sameBytes(const char* a, const char* b, std::size_t length) {
+        constexpr std::size_t kBlock = 256;
+        for (std::size_t done = 0; done < length; done += kBlock) {
+            const std::size_t block = std::min(kBlock, length - done);
+            spend(block / 16);
+            if (std::memcmp(a + done, b + done, block) != 0) return false;
+        }
+        return true;
+    }
+
+    bool matchBackRef(const Inst& inst, std::size_t& pos) {
         std::size_t begin = s_.slots[2 * static_cast<std::size_t>(inst.x)];
         std::size_t end = s_.slots[2 * static_cast<std::size_t>(inst.x) + 1];
         if (begin == npos || end == npos || end < begin) return false;
         std::size_t length = end - begin;
         if (inst.y == 0) {
-            if (n_ - pos < length ||
-                std::memcmp(text_.data() + pos, text_.data() + begin, length) != 0) {
+            if (n_ - pos < length || !sameBytes(text_.data() + pos, text_.data() + begin, length)) {
                 return false;
             }
             pos += length;
             return true;
         }
+        return matchBackRefFolded(begin, end, pos);
+    }
+
+    // Under (?i): code point by code point, each a step; equal bytes need no folding.
+    bool matchBackRefFolded(std::size_t begin, std::size_t end, std::size_t& pos) {
         std::size_t p = pos;
-        for (std::size_t q = begin; q < end;) {
-            if (p >= n_) return false;
-            if (charset::fold(utf8::decode(text_, p)) != charset::fold(utf8::decode(text_, q)))
-                return false;
+        std::size_t q = begin;
+        std::size_t compared = 0;
+        bool same = true;
+        for (; q < end; ++compared) {
+            if (p >= n_) {
+                same = false;
+                break;
+            }
+            const unsigned char x = byteAt(p);
+            if (x == byteAt(q)) {
+                const std::size_t length = utf8::sequenceLength(x);
+                if (length == 1 || std::memcmp(text_.data() + p, text_.data() + q, length) == 0) {
+                    p += length;
+                    q += length;
+                    continue;
+                }
+            }
+            if (charset::fold(utf8::decode(text_, p)) != charset::fold(utf8::decode(text_, q))) {
+                same = false;
+                break;
+            }
         }
+        spend(compared);
+        if (!same) return false;
         pos = p;
         return true;
     }
@@ -510,8 +594,9 @@ class Matcher {
         return true;
     }
 
-    bool matchString(const std::string& s, std::size_t& pos) const {
-        if (n_ - pos < s.size() || std::memcmp(text_.data() + pos, s.data(), s.size()) != 0)
+    bool matchString(const std::string& s, std::size_t& pos) {
+        if (n_ - pos < s.size() || text_[pos] != s[0] ||
+            !sameBytes(text_.data() + pos, s.data(), s.size()))
             return false;
         pos += s.size();
         return true;
@@ -538,9 +623,13 @@ class Matcher {
         std::size_t start = pos;
         int distance = 0;
         for (; distance < look.minWidth; ++distance) {
-            if (start == 0) return false;
+            if (start == 0) {
+                spend(static_cast<std::size_t>(distance));
+                return false;
+            }
             start = previousBoundary(start);
         }
+        spend(static_cast<std::size_t>(distance));
         for (;;) {
             if (run(look.body, start, pos)) return true;
             if (start == 0 || (look.maxWidth != kUnbounded && distance >= look.maxWidth))
@@ -560,7 +649,10 @@ class Matcher {
 
     LookbehindScan& lookbehindScan(std::int32_t index, const LookInfo& look) {
         auto& scans = session_.lookbehinds;
-        if (scans.size() < prog_.looks.size()) scans.resize(prog_.looks.size());
+        if (scans.size() < prog_.looks.size()) {
+            spend(prog_.looks.size() / 16);
+            scans.resize(prog_.looks.size());
+        }
         auto& scan = scans[static_cast<std::size_t>(index)];
         if (scan) return *scan;
         const auto bodySize = static_cast<std::size_t>(look.next - look.body);
@@ -598,7 +690,7 @@ class Matcher {
         const std::size_t next = here + utf8::sequenceLength(byteAt(here));
         beginPosition(scan);
         scan.next.clear();
-        spend(scan.threads.size() + 1);
+        spend(scan.threads.size() + scan.arrivals.size() + 1);
         for (const std::int32_t pc : scan.threads) advanceThread(scan, look, pc, here, next);
         for (std::size_t i = 0; i < scan.arrivals.size();) {
             if (scan.arrivals[i].first != next) {
@@ -740,7 +832,10 @@ class Matcher {
         }
     }
 
-    void dropBranchesAbove(std::size_t base) { s_.stack.dropBranchesAbove(base); }
+    void dropBranchesAbove(std::size_t base) {
+        spend((s_.stack.size() - base) / 8);
+        s_.stack.dropBranchesAbove(base);
+    }
 
     void restore(const Frame& f) {
         if (f.kind == Frame::RestoreSlot) {
@@ -784,7 +879,7 @@ class Matcher {
                     ++pc;
                     break;
                 case Op::Split:
-                    if (inst.memo >= 0 && visited(inst.memo + loopsBegunAt(inst.memo, pos), pos)) {
+                    if (inst.memo >= 0 && visited(inst.memo + loopsBegunAt(inst, pos), pos)) {
                         ok = false;
                         break;
                     }
@@ -882,9 +977,8 @@ class Matcher {
             return pos;
         }
         std::size_t last = npos;
-        if (!prog_.memoRegisters[static_cast<std::size_t>(memo)].empty() ||
-            prog_.memoInLook[static_cast<std::size_t>(memo)]) {
-            while (!visited(memo + loopsBegunAt(memo, pos), pos)) {
+        if (star.loops != 0 || prog_.memoInLook[static_cast<std::size_t>(memo)]) {
+            while (!visited(memo + loopsBegunAt(star, pos), pos)) {
                 last = pos;
                 if (!matchOne(pos)) break;
             }
@@ -904,8 +998,8 @@ class Matcher {
             if (!matchOne(pos)) break;
         }
         if (last != npos) {
-            dirtyLow_ = std::min(dirtyLow_, first);
-            dirtyHigh_ = std::max(dirtyHigh_, last);
+            marks_ = kMarkLog + 1;  // a run of marks: cleared as a span
+            markedMain(first, last);
         }
         spend(pos - start);
         return last;

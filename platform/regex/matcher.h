@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +23,10 @@ class SearchSession {
 
     struct LookbehindScan;  // the matcher's own
 
+    // Takes `work` steps from the budget; throws BudgetExceeded naming `what` (the search, the
+    // replacement) when they are not left.
+    void spend(std::uint64_t work, const char* what);
+
     std::uint64_t steps;  // the budget for this text
     std::int64_t stepsLeft;
     std::size_t memoryLimit;
@@ -36,6 +41,11 @@ bool runSearch(const Regex::Program& program, std::string_view text, std::size_t
                SearchSession& session);
 // The same as one operation of its own.
 bool runSearch(const Regex::Program& program, std::string_view text, std::size_t from, Match* m);
+
+// Appends the expansion of a replacement format for one match to `out`, charging the session
+// for every byte it writes; throws FormatError or BudgetExceeded.
+void expandFormatInto(std::string& out, std::string_view format, const Match& m, const Regex& re,
+                      SearchSession& session);
 
 // Splits valid `text` as split() does when the program is a run of one set ("[...]+"), by a
 // plain scan; false (leaving `pieces` alone) for any other program.

@@ -15,9 +15,9 @@ namespace {
 // ends at the end.
 // The searches share one session: one work budget, and the lookbehinds' passes over the text.
 template <typename OnMatch>
-std::size_t forEachMatch(const Regex& re, std::string_view text, OnMatch onMatch) {
+std::size_t forEachMatch(const Regex& re, std::string_view text, SearchSession& session,
+                         OnMatch onMatch) {
     const Regex::Program& program = programOf(re);
-    SearchSession session(text.size());
     Match m;
     std::size_t count = 0;
     std::size_t from = 0;
@@ -33,29 +33,36 @@ std::size_t forEachMatch(const Regex& re, std::string_view text, OnMatch onMatch
 }
 
 // Replaces the first match, or every match, of valid `text`, building the result in `out`,
-// whose buffer `text` then takes over (and the other way round).
+// whose buffer `text` then takes over (and the other way round). `replacement(out, m, session)`
+// appends the replacement of one match. Every byte written is work of the operation, charged
+// to its budget before it is written, so a result that would outgrow the budget is never built.
 template <typename Replacement>
 std::size_t replaceEach(const Regex& re, std::string& text, const Replacement& replacement,
                         bool all, std::string& out) {
+    SearchSession session(text.size());
     out.clear();
     std::size_t last = 0;
     std::size_t count = 0;
+    auto copy = [&](std::size_t length) {
+        session.spend(length, "replacement");
+        out.append(text, last, length);
+    };
     auto onMatch = [&](const Match& m) {
-        out.append(text, last, m[0].begin - last);
-        out += replacement(m);
+        copy(m[0].begin - last);
+        replacement(out, m, session);
         last = m[0].end;
     };
     if (all) {
-        count = forEachMatch(re, text, onMatch);
+        count = forEachMatch(re, text, session, onMatch);
     } else {
         Match m;
-        if (re.searchValidated(text, m)) {
+        if (runSearch(programOf(re), text, 0, &m, session)) {
             onMatch(m);
             count = 1;
         }
     }
     if (count == 0) return 0;
-    out.append(text, last, std::string::npos);
+    copy(text.size() - last);
     text.swap(out);
     return count;
 }
@@ -70,11 +77,25 @@ std::size_t replaceEach(const Regex& re, std::string& text, const Replacement& r
 }
 
 auto fixedText(std::string_view fixed) {
-    return [fixed](const Match&) { return fixed; };
+    return [fixed](std::string& out, const Match&, SearchSession& session) {
+        session.spend(fixed.size(), "replacement");
+        out += fixed;
+    };
 }
 
 auto formatted(std::string_view format, const Regex& re) {
-    return [format, &re](const Match& m) { return expandFormat(format, m, re); };
+    return [format, &re](std::string& out, const Match& m, SearchSession& session) {
+        expandFormatInto(out, format, m, re, session);
+    };
+}
+
+// A caller's replacement, charged once it has been made.
+auto called(const std::function<std::string(const Match&)>& replacement) {
+    return [&replacement](std::string& out, const Match& m, SearchSession& session) {
+        const std::string text = replacement(m);
+        session.spend(text.size(), "replacement");
+        out += text;
+    };
 }
 
 }  // namespace
@@ -103,7 +124,7 @@ std::size_t replaceAll(const Regex& re, std::string& text,
                        const std::function<std::string(const Match&)>& replacement) {
     validateUtf8(text);
     std::string out;  // the callback may itself replace
-    return replaceEach(re, text, replacement, true, out);
+    return replaceEach(re, text, called(replacement), true, out);
 }
 
 std::size_t replaceFirstValidated(const Regex& re, std::string& text, std::string_view fixed) {
@@ -130,7 +151,8 @@ void splitValidated(const Regex& re, std::string_view text, std::vector<std::str
     pieces.clear();
     if (text.empty()) return;
     std::size_t last = 0;
-    forEachMatch(re, text, [&](const Match& m) {
+    SearchSession session(text.size());
+    forEachMatch(re, text, session, [&](const Match& m) {
         pieces.push_back(text.substr(last, m[0].begin - last));
         last = m[0].end;
     });

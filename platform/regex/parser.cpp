@@ -1,7 +1,11 @@
 #include "parser.h"
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
+#include <map>
+#include <tuple>
+#include <unordered_map>
 
 #include "regex.h"
 #include "utf8.h"
@@ -16,12 +20,6 @@ struct Flags {
     bool dotAll = false;
     bool extended = false;
 };
-
-std::unique_ptr<Node> makeNode(NodeKind kind) {
-    auto node = std::make_unique<Node>();
-    node->kind = kind;
-    return node;
-}
 
 int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -41,7 +39,7 @@ bool isAsciiDigit(char32_t c) {
 struct Escape {
     enum Kind { Character, Class, Assertion, BackRef } kind = Character;
     char32_t ch = 0;
-    RangeSet set;
+    const RangeSet* set = nullptr;  // a class: a shared table's set or one the parser keeps
     AssertionKind assertion = AssertionKind::WordBoundary;
     int group = 0;
 };
@@ -64,9 +62,28 @@ class Parser {
     Tree tree_;
     int groupCount_ = 0;
     std::vector<bool> closed_{true};
+    std::size_t treeBytes_ = 0;  // the nodes and the distinct sets, against kCompileCeiling
+    // Every distinct set once: by the class it was taken from, and by its content.
+    std::unordered_map<const RangeSet*, int> setByClass_;
+    std::unordered_map<std::size_t, int> setByContent_;
+    // The class escapes as (?i) and negation leave them, made once per pattern.
+    std::map<std::tuple<const RangeSet*, bool, bool>, std::unique_ptr<RangeSet>> classes_;
 
     [[noreturn]] void fail(const char* reason, std::size_t offset) const {
         throw CompileError(reason, std::string(pattern_), offset);
+    }
+
+    void account(std::size_t bytes) {
+        treeBytes_ += bytes;
+        if (treeBytes_ > kCompileCeiling) fail(kTooLarge, pos_);
+    }
+
+    // A node as the parser allocates it, with the pointer that holds it.
+    std::unique_ptr<Node> makeNode(NodeKind kind) {
+        account(sizeof(Node) + sizeof(std::unique_ptr<Node>));
+        auto node = std::make_unique<Node>();
+        node->kind = kind;
+        return node;
     }
 
     bool atEnd() const { return pos_ >= pattern_.size(); }
@@ -173,7 +190,7 @@ class Parser {
             long value = 0;
             while (!atEnd() && isAsciiDigit(static_cast<unsigned char>(peekByte()))) {
                 value = value * 10 + (pattern_[pos_++] - '0');
-                if (value > kMaxRepeat) fail("repetition count too large", start);
+                if (value > kMaxRepeat) fail("invalid repetition", start);
             }
             out = static_cast<int>(value);
             return true;
@@ -232,16 +249,34 @@ class Parser {
         }
     }
 
-    std::unique_ptr<Node> charNode(char32_t c) const {
+    std::unique_ptr<Node> charNode(char32_t c) {
         auto node = makeNode(NodeKind::Char);
         node->ch = c;
         node->folded = flags_.ignoreCase && charset::hasCasePartners(c);
         return node;
     }
 
+    // The index of the set in the tree, shared by every node that has the same set.
     int addSet(RangeSet set) {
+        std::size_t hash = set.ranges().size();
+        for (const auto& [first, last] : set.ranges()) {
+            hash = (hash * 31 + first) * 31 + last;
+        }
+        auto [known, added] = setByContent_.try_emplace(hash, static_cast<int>(tree_.sets.size()));
+        if (!added && tree_.sets[static_cast<std::size_t>(known->second)].set() == set) {
+            return known->second;
+        }
+        account(sizeof(CharSet) + set.ranges().size() * sizeof(RangeSet::Range));
         tree_.sets.emplace_back(std::move(set));
         return static_cast<int>(tree_.sets.size()) - 1;
+    }
+
+    int addClassSet(const RangeSet* set) {
+        auto known = setByClass_.find(set);
+        if (known != setByClass_.end()) return known->second;
+        const int index = addSet(*set);
+        setByClass_.emplace(set, index);
+        return index;
     }
 
     std::unique_ptr<Node> parseEscapeAtom(bool& repeatable) {
@@ -251,7 +286,7 @@ class Parser {
                 return charNode(e.ch);
             case Escape::Class: {
                 auto node = makeNode(NodeKind::Set);
-                node->set = addSet(std::move(e.set));
+                node->set = addClassSet(e.set);
                 return node;
             }
             case Escape::Assertion: {
@@ -348,12 +383,18 @@ class Parser {
     }
 
     // Under (?i) a class is closed over case before it is negated, as a set operand is.
-    Escape classEscape(const RangeSet& set, bool negated) const {
+    Escape classEscape(const RangeSet& set, bool negated) {
         Escape e;
         e.kind = Escape::Class;
-        e.set = set;
-        if (flags_.ignoreCase) charset::closeOverCase(e.set);
-        if (negated) e.set.complement();
+        e.set = &set;
+        if (!flags_.ignoreCase && !negated) return e;
+        auto& made = classes_[{&set, flags_.ignoreCase, negated}];
+        if (!made) {
+            made = std::make_unique<RangeSet>(set);
+            if (flags_.ignoreCase) charset::closeOverCase(*made);
+            if (negated) made->complement();
+        }
+        e.set = made.get();
         return e;
     }
 
@@ -441,10 +482,10 @@ class Parser {
                 continue;
             }
             std::size_t itemStart = pos_;
-            Escape item =
-                c == '\\' ? parseEscape(true) : Escape{Escape::Character, nextChar(), {}, {}, 0};
+            Escape item = c == '\\' ? parseEscape(true)
+                                    : Escape{Escape::Character, nextChar(), nullptr, {}, 0};
             if (item.kind == Escape::Class) {
-                set.addAll(item.set);
+                set.addAll(*item.set);
                 continue;
             }
             char32_t low = item.ch;

@@ -40,6 +40,9 @@ struct Inst {
     std::int32_t x = 0;
     std::int32_t y = 0;
     std::int32_t memo = -1;
+    // For a Split or Star with a memo: the registers of the loops that can match the empty
+    // text around it, as an index into Program::loopChains.
+    std::int32_t loops = 0;
 };
 
 struct LookInfo {
@@ -94,9 +97,9 @@ struct Regex::Program {
     bool memoize = false;
     int memoCount = 0;
     std::vector<bool> memoInLook;  // by memo index: the state lies inside a lookaround body
-    // By a split's first memo index: the registers of the loops that can match the empty text
-    // around it, outermost first.
-    std::vector<std::vector<std::int32_t>> memoRegisters;
+    // The registers of the loops that can match the empty text around a split, outermost
+    // first; every split inside the same loops shares one chain, and chain 0 is empty.
+    std::vector<std::vector<std::int32_t>> loopChains{{}};
     bool anchored = false;  // starts with "^" outside (?m): tried at offset 0 only
     // The pattern is one set repeated greedily at least once ("[...]+"): the set's index,
     // searched by a plain scan; otherwise -1.

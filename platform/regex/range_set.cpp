@@ -82,6 +82,11 @@ void RangeSet::add(char32_t first, char32_t last) {
 }
 
 void RangeSet::addAll(const RangeSet& other) {
+    if (other.ranges_.empty()) return;
+    if (ranges_.empty()) {
+        ranges_ = other.ranges_;
+        return;
+    }
     ranges_ = combine(ranges_, other.ranges_, [](bool a, bool b) { return a || b; });
 }
 

@@ -64,6 +64,11 @@ inline constexpr std::size_t kMemoryCeiling = std::size_t{64} << 20;
 inline constexpr std::size_t kStackCeiling = std::size_t{128} << 20;
 inline constexpr WorkBudget kDefaultWorkBudget{10'000'000, kMemoryCeiling, kStackCeiling, 32};
 
+// The most memory that compiling one pattern may take for its syntax tree, and apart from it
+// for its compiled form (instructions, literal strings, sets, memo tables); a pattern that
+// needs more does not compile.
+inline constexpr std::size_t kCompileCeiling = std::size_t{64} << 20;
+
 // The budget of the operations on the calling thread; tests set a small one.
 WorkBudget workBudget();
 void setWorkBudget(WorkBudget budget);

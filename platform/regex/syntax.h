@@ -2,6 +2,7 @@
 // The syntax tree that the parser builds and the compiler turns into a program.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,7 +25,14 @@ enum class NodeKind {
     BackRef,    // `group`, `folded` under (?i)
 };
 
-enum class AssertionKind { TextStart, LineStart, TextEnd, LineEnd, WordBoundary, NotWordBoundary };
+enum class AssertionKind : std::uint8_t {
+    TextStart,
+    LineStart,
+    TextEnd,
+    LineEnd,
+    WordBoundary,
+    NotWordBoundary
+};
 
 inline constexpr int kUnbounded = -1;
 

@@ -46,8 +46,9 @@ TEST(CompileErrors, CarryTheOffsetOfTheFault) {
         {"a{2", 1},
         {"a{,3}", 1},
         {"a{3,2}", 1},
-        {"a{1001}", 1},
-        {"a{1,1001}", 1},
+        {"a{65536}", 1},
+        {"a{1,65536}", 1},
+        {"a{99999999999999999999}", 1},
         // back references to groups not yet opened or still open
         {"\\1(a)", 0},
         {"(a\\1)", 2},
@@ -88,7 +89,8 @@ TEST(CompileErrors, CarryTheOffsetOfTheFault) {
         {"[\\b]", 1},
         // limits
         {repeated("(a)", 501), 1500},
-        {"(a{1000}){1000}", 9},
+        {"(a{65535}){65535}", 10},
+        {"x(?:(?:a?){65535}){65535}", 18},
         // invalid UTF-8 in the pattern itself
         {"ab\xff", 2},
     };
@@ -107,11 +109,14 @@ TEST(CompileErrors, CarryTheOffsetOfTheFault) {
 
 TEST(CompileErrors, LimitsAndEdgesThatCompile) {
     EXPECT_NO_THROW(rx::Regex(repeated("(a)", 500)));
-    EXPECT_NO_THROW(rx::Regex("a{1000}"));
-    EXPECT_NO_THROW(rx::Regex("a{0,1000}b"));
+    EXPECT_NO_THROW(rx::Regex("a{65535}"));
+    EXPECT_NO_THROW(rx::Regex("a{0,65535}b"));
+    EXPECT_NO_THROW(rx::Regex("(?:ab|cd){65535}"));
     // Loops over one code point run fused, but count in the size limit as four instructions.
-    EXPECT_NO_THROW(rx::Regex("(?:(?:a+){1000}){50}"));
-    EXPECT_THROW(rx::Regex("(?:(?:a+){1000}){51}"), rx::CompileError);
+    EXPECT_NO_THROW(rx::Regex("(?:(?:a+){65535}){8}"));
+    EXPECT_THROW(rx::Regex("(?:(?:a+){65535}){9}"), rx::CompileError);
+    // Bodies that emit nothing are not copied again and again.
+    EXPECT_NO_THROW(rx::Regex("(?:(?:(?:(?#)){65535}){65535}){65535}"));
     EXPECT_NO_THROW(rx::Regex(""));
     EXPECT_NO_THROW(rx::Regex("(?P<имя>x)"));
     EXPECT_NO_THROW(rx::Regex("(?P<_a1>x)"));
