@@ -68,7 +68,7 @@ class Класс_Толмачилка_переводчик : public kit::Vertica
     std::u32string Имя_загруженного_словаря;
     Словарь Словарь_слов;
     Словарь Словарь_фраз;
-    Строки_словаря Строки_фраз;  // the dictionary line of each phrase entry, for reports
+    Строки_словаря Строки_записей;  // the dictionary line of each entry, for reports
 
   private:
     void Построить_строку_языка_и_наряда();

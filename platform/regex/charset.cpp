@@ -1,6 +1,7 @@
 #include "charset.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <string>
 #include <utility>
@@ -206,8 +207,9 @@ const RangeSet* property(std::string_view name) {
     return nullptr;
 }
 
-char32_t fold(char32_t c) {
-    if (c < 128) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+namespace {
+
+char32_t foldByRuns(char32_t c) {
     auto runs = unicode::foldRuns;
     auto it = std::upper_bound(runs.begin(), runs.end(), c,
                                [](char32_t k, const auto& run) { return k < run.first; });
@@ -215,6 +217,29 @@ char32_t fold(char32_t c) {
     --it;
     if (c > it->last || (c - it->first) % it->stride != 0) return c;
     return static_cast<char32_t>(static_cast<std::int32_t>(c) + it->delta);
+}
+
+// The folds of the code points of one and two UTF-8 bytes, looked up directly: they are most
+// of what a case-insensitive comparison meets.
+constexpr char32_t kFoldTableLimit = 0x800;
+
+const std::array<char16_t, kFoldTableLimit>& foldTable() {
+    static const auto table = [] {
+        std::array<char16_t, kFoldTableLimit> folds{};
+        for (char32_t c = 0; c < kFoldTableLimit; ++c) {
+            folds[c] = static_cast<char16_t>(foldByRuns(c));
+        }
+        return folds;
+    }();
+    return table;
+}
+
+}  // namespace
+
+char32_t fold(char32_t c) {
+    if (c < 128) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+    if (c < kFoldTableLimit) return foldTable()[c];
+    return foldByRuns(c);
 }
 
 bool hasCasePartners(char32_t c) {

@@ -1,5 +1,7 @@
 // The operations built on search: replacing, splitting, plain-text replacing, stripping.
 
+#include <cstring>
+
 #include "charset.h"
 #include "matcher.h"
 #include "program.h"
@@ -157,6 +159,13 @@ void splitValidated(const Regex& re, std::string_view text, std::vector<std::str
         last = m[0].end;
     });
     pieces.push_back(text.substr(last));
+}
+
+std::size_t findPlain(std::string_view text, std::string_view needle, std::size_t from) {
+    if (from > text.size()) return npos;
+    // glibc's memmem is linear in the haystack for every needle (the two-way algorithm).
+    const void* hit = ::memmem(text.data() + from, text.size() - from, needle.data(), needle.size());
+    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) : npos;
 }
 
 std::size_t replaceAllPlain(std::string& text, std::string_view needle,

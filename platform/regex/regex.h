@@ -169,6 +169,10 @@ std::vector<std::string_view> split(const Regex& re, std::string_view text);
 // The same into `pieces` (emptied first), for a text already checked by validateUtf8.
 void splitValidated(const Regex& re, std::string_view text, std::vector<std::string_view>& pieces);
 
+// The first occurrence of `needle` (plain text) in `text` at or after `from`, or npos; in time
+// linear in the text, whatever the needle.
+std::size_t findPlain(std::string_view text, std::string_view needle, std::size_t from = 0);
+
 // Every occurrence of `needle` (plain text, non-overlapping, left to right) replaced by
 // replacement(occurrence). Returns the number replaced; an empty needle replaces nothing.
 std::size_t replaceAllPlain(std::string& text, std::string_view needle,
@@ -188,20 +192,24 @@ void validateUtf8(std::string_view text);
 // Membership in the \s set: exactly 25 code points.
 bool isSpace(char32_t c);
 
-// Replaces in place: after each replacement the search goes on behind the inserted text,
-// where the rest of the text is still the original one.
+// Builds the new text in one pass, so that the work is linear in the text and the output.
 template <typename Replacement>
 std::size_t replaceAllPlainWith(std::string& text, std::string_view needle,
                                 const Replacement& replacement) {
     if (needle.empty()) return 0;
+    std::size_t found = findPlain(text, needle);
+    if (found == npos) return 0;
+    std::string out;
     std::size_t count = 0;
-    for (std::size_t found = text.find(needle); found != std::string::npos;
-         found = text.find(needle, found)) {
-        const auto inserted = replacement(std::string_view(text).substr(found, needle.size()));
-        text.replace(found, needle.size(), inserted);
-        found += std::string_view(inserted).size();
+    std::size_t last = 0;
+    for (; found != npos; found = findPlain(text, needle, last)) {
+        out.append(text, last, found - last);
+        out += replacement(std::string_view(text).substr(found, needle.size()));
+        last = found + needle.size();
         ++count;
     }
+    out.append(text, last);
+    text.swap(out);
     return count;
 }
 

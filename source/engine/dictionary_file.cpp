@@ -14,21 +14,21 @@ constexpr std::string_view Пустой_перевод = " ";
 struct Загруженный_словарь {
     Словарь слова;
     Словарь фразы;
-    Строки_словаря строки_фраз;
+    Строки_словаря строки_записей;
 };
 
 void Добавить_запись(Запись_словаря запись, std::size_t номер_строки,
                      Загруженный_словарь& словарь) {
+    словарь.строки_записей.insert_or_assign(запись.ключ, номер_строки);
     if (запись.фраза) {
-        словарь.строки_фраз.insert_or_assign(запись.ключ, номер_строки);
         словарь.фразы.insert_or_assign(std::move(запись.ключ), std::move(запись.значение));
     } else {
         словарь.слова.insert_or_assign(std::move(запись.ключ), std::move(запись.значение));
     }
 }
 
-// Reads the whole file into fresh maps; throws on a file error, invalid UTF-8 or a lack of
-// memory.
+// Reads the whole file into fresh maps; throws on a file error, invalid UTF-8, a lack of
+// memory or a line too costly for the entry pattern, each report naming the file and the line.
 void Прочитать_файл_словаря(const std::string& имя_файла, Загруженный_словарь& словарь) {
     Входной_файл файл(имя_файла);
     const rx::Regex шаблон_строки_словаря(Текст_шаблона_строки_словаря);
@@ -40,6 +40,9 @@ void Прочитать_файл_словаря(const std::string& имя_фай
             if (запись) Добавить_запись(std::move(*запись), файл.Номер_строки(), словарь);
         } catch (const std::bad_alloc&) {
             throw std::runtime_error(Место_строки(файл) + ": not enough memory to load the entry");
+        } catch (const rx::BudgetExceeded& ошибка) {
+            throw std::runtime_error(Место_строки(файл) + ": the line is too costly to read (" +
+                                     ошибка.what() + ")");
         }
     }
     файл.Закрыть();
@@ -75,7 +78,7 @@ void Заполняем_словарь(const std::string& имя_файла, С�
         Прочитать_файл_словаря(имя_файла, словарь);
         словари.Словарь_слов.swap(словарь.слова);
         словари.Словарь_фраз.swap(словарь.фразы);
-        словари.Строки_фраз.swap(словарь.строки_фраз);
+        словари.Строки_записей.swap(словарь.строки_записей);
         словари.Имя_загруженного_словаря = std::move(имя);
     }
     if (журнал.d) {

@@ -19,7 +19,8 @@ struct Опции_перевода {
     bool Удалять_комментарий_экадаши = true;  // "УДАЛЯТЬ_КОММЕНТАРИЙ_ЭКАДАШИ"
 };
 
-// Phrase key to the line of the dictionary file (from 1) that gave the key its value.
+// Key (a phrase or a word) to the line of the dictionary file (from 1) that gave the key its
+// value.
 using Строки_словаря = std::map<std::string, std::size_t, std::less<>>;
 
 // The dictionary state that the converter page owns and keeps from one run to the next.
@@ -27,7 +28,7 @@ struct Словари_страницы {
     Словарь& Словарь_слов;
     Словарь& Словарь_фраз;
     std::u32string& Имя_загруженного_словаря;  // as it stood in the dictionary field
-    Строки_словаря& Строки_фраз;               // where each phrase entry stands in the file
+    Строки_словаря& Строки_записей;            // where each entry stands in the file
 };
 
 // Outcome message keys (interface-string keys shown under "ЧЕСТЬ_ИМЕЮ_ДОЛОЖИТЬ").

@@ -1,7 +1,11 @@
 #include "translation_passes.h"
 
 #include <algorithm>
+#include <limits>
+#include <new>
 #include <stdexcept>
+
+#include "platform/regex/utf8.h"
 
 namespace {
 
@@ -9,7 +13,66 @@ const auto По_убыванию_длины = [](std::string_view а, std::strin
     return а.size() > б.size();
 };
 
+constexpr std::size_t Наибольший_показ = 200;  // characters of a key in a report
+
+// The place `знаков` characters on from `место`, or the end of the text.
+std::size_t Вперёд(std::string_view текст, std::size_t место, std::size_t знаков) {
+    for (; место < текст.size() && знаков > 0; --знаков) {
+        место += rx::utf8::sequenceLength(static_cast<unsigned char>(текст[место]));
+    }
+    return std::min(место, текст.size());
+}
+
+// The place `знаков` characters back from `место`, or the start of the text.
+std::size_t Назад(std::string_view текст, std::size_t место, std::size_t знаков) {
+    for (; место > 0 && знаков > 0; --знаков) {
+        do {
+            --место;
+        } while (место > 0 && (static_cast<unsigned char>(текст[место]) & 0xC0u) == 0x80u);
+    }
+    return место;
+}
+
+// The compile report of a key; a long key is shown around the fault only, with "…" where it is
+// cut, so that the report stays readable and still marks the fault.
+std::string Отчёт_о_шаблоне(const rx::CompileError& ошибка) {
+    const std::string_view ключ = ошибка.pattern();
+    if (Вперёд(ключ, 0, Наибольший_показ) == ключ.size()) return ошибка.what();
+    const std::size_t место = std::min(ошибка.offset(), ключ.size());
+    const std::size_t начало = Назад(ключ, место, Наибольший_показ / 2);
+    const std::size_t конец = Вперёд(ключ, место, Наибольший_показ / 2);
+    std::string показ = начало > 0 ? "…" : "";
+    const std::size_t место_в_показе = показ.size() + (место - начало);
+    показ.append(ключ.substr(начало, конец - начало));
+    if (конец < ключ.size()) показ += "…";
+    return rx::errorReport(ошибка.reason(), показ, место_в_показе);
+}
+
+// The budget of the work on one line of `длина` bytes, as the pattern facility sets it.
+std::uint64_t Бюджет_строки(std::size_t длина) {
+    const rx::WorkBudget бюджет = rx::workBudget();
+    constexpr std::uint64_t Больше_некуда = std::numeric_limits<std::uint64_t>::max();
+    const std::uint64_t на_байты = бюджет.stepsPerByte > Больше_некуда / (длина + 1)
+                                       ? Больше_некуда
+                                       : бюджет.stepsPerByte * длина;
+    return бюджет.steps + std::min(на_байты, Больше_некуда - бюджет.steps);
+}
+
 }  // namespace
+
+std::string Места_записей::Место(std::string_view ключ) const {
+    if (строки == nullptr) return {};
+    const auto строка = строки->find(ключ);
+    if (строка == строки->end()) return {};
+    return "\n" + имя_словаря + ": line " + std::to_string(строка->second);
+}
+
+std::string Показ_ключа(std::string_view ключ) {
+    const std::size_t конец = Вперёд(ключ, 0, Наибольший_показ);
+    std::string показ(ключ.substr(0, конец));
+    if (конец < ключ.size()) показ += "…";
+    return показ;
+}
 
 std::vector<std::string_view> Ключи_фраз(const Словарь& словарь_фраз) {
     std::vector<std::string_view> ключи;
@@ -19,7 +82,7 @@ std::vector<std::string_view> Ключи_фраз(const Словарь& слов
     return ключи;
 }
 
-Перевод_фраз::Перевод_фраз(const Словарь& словарь_фраз, Места_фраз места)
+Перевод_фраз::Перевод_фраз(const Словарь& словарь_фраз, Места_записей места)
     : места_(std::move(места)) {
     for (const std::string_view ключ : Ключи_фраз(словарь_фраз)) {
         фразы_.push_back({ключ, &словарь_фраз.find(ключ)->second, std::nullopt});
@@ -28,12 +91,12 @@ std::vector<std::string_view> Ключи_фраз(const Словарь& слов
 
 Перевод_фраз::~Перевод_фраз() = default;
 
-// "\nNAME: line N" for the entry of the key, or nothing when the places are not known.
-std::string Перевод_фраз::Место_в_словаре(std::string_view ключ) const {
-    if (места_.строки == nullptr) return {};
-    const auto строка = места_.строки->find(ключ);
-    if (строка == места_.строки->end()) return {};
-    return "\n" + места_.имя_словаря + ": line " + std::to_string(строка->second);
+// The report about a phrase entry: the reason, the key and the entry's place.
+std::string Перевод_фраз::Отчёт(const Фраза& фраза, std::string причина) const {
+    return причина.append("\nPhrase with error: `")
+        .append(Показ_ключа(фраза.ключ))
+        .append("`")
+        .append(места_.Место(фраза.ключ));
 }
 
 const rx::Regex& Перевод_фраз::Шаблон(Фраза& фраза) {
@@ -41,25 +104,25 @@ const rx::Regex& Перевод_фраз::Шаблон(Фраза& фраза) {
     try {
         фраза.шаблон.emplace(фраза.ключ);
     } catch (const rx::CompileError& ошибка) {
-        throw Ошибка_записи_словаря(ошибка.what() + Место_в_словаре(фраза.ключ));
+        throw Ошибка_записи_словаря(Отчёт_о_шаблоне(ошибка) + места_.Место(фраза.ключ));
+    } catch (const std::bad_alloc&) {
+        throw Слишком_дорогой_ключ(Отчёт(фраза, "not enough memory to compile the phrase key"));
     }
     return *фраза.шаблон;
 }
 
 bool Перевод_фраз::Применить(Фраза& фраза, const rx::Regex& шаблон, std::string& строка) {
-    const auto отчёт = [&](std::string причина) {
-        return причина.append("\nPhrase with error: `")
-            .append(фраза.ключ)
-            .append("`")
-            .append(Место_в_словаре(фраза.ключ));
-    };
     try {
         return rx::replaceAllFormatValidated(шаблон, строка, *фраза.значение) > 0;
     } catch (const rx::FormatError& ошибка) {
-        throw Ошибка_записи_словаря(отчёт(ошибка.what()));
+        throw Ошибка_записи_словаря(Отчёт(фраза, ошибка.what()));
     } catch (const rx::BudgetExceeded& ошибка) {
-        throw Слишком_дорогой_ключ(отчёт("the phrase key is too costly to match on this line (" +
-                                         std::string(ошибка.what()) + ")"));
+        throw Слишком_дорогой_ключ(Отчёт(
+            фраза, "the phrase key is too costly to match on this line (" +
+                       std::string(ошибка.what()) + ")"));
+    } catch (const std::bad_alloc&) {
+        throw Слишком_дорогой_ключ(
+            Отчёт(фраза, "not enough memory to match the phrase key on this line"));
     }
 }
 
@@ -132,16 +195,21 @@ std::string Чудо_слов(std::string_view найденное, const Ука�
     return запись != словарь_слов.end() ? запись->second->second : std::string(найденное);
 }
 
-Перевод_слов::Перевод_слов(const Словарь& словарь_слов, const rx::Regex& шаблон_разделителей)
-    : шаблон_разделителей_(шаблон_разделителей) {
+Перевод_слов::Перевод_слов(const Словарь& словарь_слов, const rx::Regex& шаблон_разделителей,
+                           Места_записей места)
+    : шаблон_разделителей_(шаблон_разделителей), места_(std::move(места)) {
     указатель_слов_.reserve(словарь_слов.size());
     for (const auto& запись : словарь_слов) указатель_слов_.emplace(запись.first, &запись);
 }
 
 // Pieces that are no word of the dictionary would leave the line unchanged, so only the
-// dictionary's words among the pieces are applied, longest first, repeats included.
+// dictionary's words among the pieces are applied, longest first, repeats included. A repeat
+// of a word that left the line unchanged, while the line has not changed since, would leave it
+// unchanged again, and is skipped: so a line of one word repeated costs linear time.
 void Перевод_слов::Перевести_слова(std::string& строка) {
     if (указатель_слов_.empty()) return;
+    бюджет_строки_ = Бюджет_строки(строка.size());
+    std::uint64_t осталось = бюджет_строки_;
     слова_строки_.clear();
     rx::splitValidated(шаблон_разделителей_, строка, куски_);
     for (const std::string_view кусок : куски_) {
@@ -152,8 +220,51 @@ void Перевод_слов::Перевести_слова(std::string& стр�
     std::stable_sort(слова_строки_.begin(), слова_строки_.end(), [](const auto* а, const auto* б) {
         return а->first.size() > б->first.size();
     });
-    const auto чудо = [this](std::string_view найденное) {
-        return Чудо_слов(найденное, указатель_слов_);
+    без_перемен_.clear();
+    std::size_t версия = 0;
+    for (const Запись* слово : слова_строки_) {
+        const auto известно = без_перемен_.find(слово);
+        if (известно != без_перемен_.end() && известно->second == версия) continue;
+        if (Заменить(*слово, строка, осталось)) {
+            ++версия;
+        } else {
+            без_перемен_[слово] = версия;
+        }
+    }
+}
+
+// Every occurrence of the word in the line by its translation; false when the line stays as it
+// was. The occurrences are counted first, so that the work of building the new line is charged
+// before it is done.
+bool Перевод_слов::Заменить(const Запись& слово, std::string& строка, std::uint64_t& осталось) {
+    const std::string_view ключ = слово.first;
+    const std::string_view значение = слово.second;
+    const auto списать = [&](std::uint64_t работа) {
+        if (работа > осталось) {
+            Отказ(слово, "the word is too costly to translate on this line (the word pass "
+                         "needs more than " +
+                             std::to_string(бюджет_строки_) + " steps)");
+        }
+        осталось -= работа;
     };
-    for (const auto* слово : слова_строки_) rx::replaceAllPlainWith(строка, слово->first, чудо);
+    списать(строка.size());
+    std::uint64_t число = 0;
+    for (std::size_t место = rx::findPlain(строка, ключ); место != rx::npos;
+         место = rx::findPlain(строка, ключ, место + ключ.size())) {
+        ++число;
+    }
+    if (число == 0 || значение == ключ) return false;
+    const std::uint64_t новая_длина = строка.size() - число * ключ.size() + число * значение.size();
+    списать(строка.size() + новая_длина);
+    try {
+        rx::replaceAllPlainWith(строка, ключ, [значение](std::string_view) { return значение; });
+    } catch (const std::bad_alloc&) {
+        Отказ(слово, "not enough memory to translate the word on this line");
+    }
+    return true;
+}
+
+void Перевод_слов::Отказ(const Запись& слово, const std::string& причина) const {
+    throw Слишком_дорогой_ключ(причина + "\nWord with error: `" + Показ_ключа(слово.first) + "`" +
+                               места_.Место(слово.first));
 }

@@ -9,6 +9,8 @@
 #include "fixed_patterns.h"
 #include "test_files.h"
 
+#include "work_budget.h"
+
 namespace {
 
 struct Случай {
@@ -122,6 +124,17 @@ TEST_F(ЗагрузкаСловаря, НеудачнаяЗагрузкаНич�
         FAIL() << "no error";
     } catch (const std::runtime_error& ошибка) {
         EXPECT_NE(std::string(ошибка.what()).find(битый + ": line 2"), std::string::npos);
+    }
+    const std::string длинный = папка / "long.txt";
+    Записать_файл(длинный, "two = 2\n" + std::string(5000, 'k') + " = v\n");
+    try {
+        const ScopedWorkBudget бюджет(1000);
+        Загрузить(длинный);
+        FAIL() << "no error";
+    } catch (const std::runtime_error& ошибка) {
+        EXPECT_EQ(std::string(ошибка.what()),
+                  длинный + ": line 2: the line is too costly to read (the search needs more "
+                            "than 1000 steps)");
     }
     EXPECT_EQ(слова, (Словарь{{"one", "1"}}));
     EXPECT_EQ(фразы, (Словарь{{"x y", "z"}}));

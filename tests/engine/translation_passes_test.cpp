@@ -121,6 +121,12 @@ TEST(ПроходФраз, ОтчётОЗаписиНазываетСтроку�
              {R"(( ?a+)+\1$)", "x", std::string(40, 'a') + "!",
               "the phrase key is too costly to match on this line (the search needs more than "
               "10000 steps)\nPhrase with error: `( ?a+)+\\1$`"},
+             // A long key is shown by its first 200 characters, or around its fault.
+             {std::string(300, 'b') + " (x)", "$9", std::string(300, 'b') + " x\n",
+              "invalid submatch number 9\nPhrase with error: `" + std::string(200, 'b') + "…`"},
+             {std::string(300, 'b') + " (", "x", "line\n",
+              "parenthesis not closed\nPattern with error: `…" + std::string(98, 'b') +
+                  " (` <--HERE-- ``"},
          }) {
         const Словарь фразы = {{ключ, значение}};
         const Строки_словаря строки = {{ключ, 7}};
@@ -166,6 +172,50 @@ TEST(ПроходСлов, КускиКакПростойТекст) {
                         {"", ""},
                         {" ,.;:[](){}*+?\t\r\n", " ,.;:[](){}*+?\t\r\n"},
                     });
+}
+
+// A word whose translation holds it doubles the line at each repeat: the line's budget stops
+// the pass with a report that names the word and its place.
+TEST(ПроходСлов, БюджетСтрокиОстанавливаетРастущееСлово) {
+    const ScopedWorkBudget бюджет(10'000);
+    const Словарь слова = {{"a", "aa"}, {"b", "c"}};
+    const Строки_словаря строки = {{"a", 3}, {"b", 4}};
+    const Фиксированные_шаблоны шаблоны;
+    Перевод_слов перевод(слова, шаблоны.Шаблон_разделителей_слов, {"dict.txt", &строки});
+    std::string короткая = "a b a\n";
+    перевод.Перевести_слова(короткая);
+    EXPECT_EQ(короткая, "aaaa c aaaa\n");
+    std::string строка;
+    for (int номер = 0; номер < 30; ++номер) строка += "a ";
+    try {
+        перевод.Перевести_слова(строка);
+        FAIL() << "no error";
+    } catch (const Слишком_дорогой_ключ& ошибка) {
+        EXPECT_STREQ(ошибка.what(),
+                     "the word is too costly to translate on this line (the word pass needs more "
+                     "than 10000 steps)\nWord with error: `a`\ndict.txt: line 3");
+    }
+}
+
+// A long line of a few words repeated: the result is the plain pass's, in which every piece,
+// repeats included, replaces all its occurrences.
+TEST(ПроходСлов, ДлиннаяСтрокаПовторовКакПростойПроход) {
+    const Словарь слова = {{"Sun", "Вс"}, {"ab", "cd"}, {"cd", "Z"}, {"x", "x"}, {"Mon", "Sun"}};
+    std::string строка;
+    for (int номер = 0; номер < 2000; ++номер) строка += "Sun ab, cd x. Mon ";
+    строка += "\n";
+    const Фиксированные_шаблоны шаблоны;
+    std::string прямо = строка;
+    auto куски = rx::split(шаблоны.Шаблон_разделителей_слов, строка);
+    std::stable_sort(куски.begin(), куски.end(),
+                     [](const auto& а, const auto& б) { return а.size() > б.size(); });
+    for (const std::string_view кусок : куски) {
+        rx::replaceAllPlain(прямо, кусок,
+                            [&](std::string_view найденное) { return Чудо_слов(найденное, слова); });
+    }
+    Перевод_слов перевод(слова, шаблоны.Шаблон_разделителей_слов);
+    перевод.Перевести_слова(строка);
+    EXPECT_EQ(строка, прямо);
 }
 
 TEST(ЧудоСлов, ПереводИлиСамоСлово) {

@@ -184,6 +184,56 @@ TEST(WorkBudget, StopsAKeyThatWouldRunTooLong) {
     EXPECT_EQ(budgetReport("a", std::string(1000, 'a')), "no report");
 }
 
+struct CostlyCase {
+    std::string pattern;
+    std::string format;
+    std::string text;
+    std::string outcome;  // the report, or the text after replacing every match
+};
+
+// Work that takes no instruction of its own is charged too: each case runs few instructions
+// but compares, clears or writes far more than the budget allows, or must finish within it.
+TEST(WorkBudget, ChargesAllTheWork) {
+    const ScopedWorkBudget budget(20'000, rx::kMemoryCeiling);
+    const std::string as(2000, 'a');
+    const std::string words = [] {
+        std::string text;
+        for (int i = 0; i < 1000; ++i) text += "a ";
+        return text;
+    }();
+    const std::vector<CostlyCase> cases = {
+        // back references compare bytes, case-folded or not
+        {"^(a*)\\1[x]", "y", as, "the search needs more than 20000 steps"},
+        {"^(?i)(a*)\\1[x]", "y", as, "the search needs more than 20000 steps"},
+        // a long literal compared at every start
+        {"[a]" + std::string(999, 'a') + "x", "y", as, "the search needs more than 20000 steps"},
+        // a memo of many states per position, cleared after every search
+        {"a|(?:(?:(?:b?)*){180}){180}", "y", as, std::string(2000, 'y')},
+        // the bytes that the replacement writes
+        {"[a ]", "$'", words, "the replacement needs more than 20000 steps"},
+        {"[a ]", [] {
+             std::string many;
+             for (int i = 0; i < 1000; ++i) many += "$&";
+             return many;
+         }(),
+         words, "the replacement needs more than 20000 steps"},
+        {"a", "bb", as, std::string(4000, 'b')},
+    };
+    for (const auto& c : cases) {
+        std::string text = c.text;
+        std::string outcome;
+        try {
+            rx::replaceAllFormat(rx::Regex(c.pattern), text, c.format);
+            outcome = text;
+        } catch (const rx::BudgetExceeded& e) {
+            outcome = e.what();
+        }
+        EXPECT_TRUE(outcome == c.outcome)
+            << c.pattern.substr(0, 40) << " -> " << c.format.substr(0, 8) << ": "
+            << outcome.substr(0, 80);
+    }
+}
+
 TEST(WorkBudget, StopsASearchThatNeedsTooMuchMemory) {
     const ScopedWorkBudget budget(rx::kDefaultWorkBudget.steps, std::size_t{1} << 20);
     EXPECT_EQ(budgetReport("(?:.{0,100}){50}x", std::string(20'000, 'a')),
