@@ -300,12 +300,14 @@ std::optional<std::string> output_of_self(const std::vector<std::string>& argume
 }
 
 // A phrase key on one long line. Each must end within the limits, with a result or the
-// pattern facility's budget report; where `right` is given, the result must be that.
+// pattern facility's budget report; where `right` is given, the result must be that. The
+// matches are replaced by `format`, a replacement format.
 struct Bounded_key {
     std::string label;
     std::string key;
     std::function<std::string(std::size_t)> line;                // of that many bytes
     std::function<bool(const std::string&, std::size_t)> right;  // result, line length
+    std::string format = "z";
 };
 
 std::string repeated(const std::string& unit, std::size_t length, const std::string& tail = "") {
@@ -328,6 +330,26 @@ bool all_replaced(const std::string& result, std::size_t length) {
     return result == std::string(length, 'z');
 }
 
+// "(?:(?:(?:...(?:(?:a?){990}){100})*...)*)*[b]": 195 loops that can match the empty text around
+// 99,000 choices, 1 kB of key.
+std::string nested_empty_loops() {
+    std::string key;
+    for (int i = 0; i < 195; ++i) key += "(?:";
+    key += "(?:(?:a?){990}){100}";
+    for (int i = 0; i < 195; ++i) key += ")*";
+    return key + "[b](?# )";
+}
+
+std::string many_whole_matches() {
+    std::string format;
+    for (int i = 0; i < 1000; ++i) format += "$&";
+    return format;
+}
+
+std::string as(std::size_t n) {
+    return std::string(n, 'a');
+}
+
 const std::vector<Bounded_key>& bounded_keys() {
     static const std::vector<Bounded_key> keys = {
         {"(?:.{0,1000}){100}x", "(?:.{0,1000}){100}x",
@@ -346,6 +368,15 @@ const std::vector<Bounded_key>& bounded_keys() {
          [](std::size_t n) { return repeated("word ", n, "!"); }, nullptr},
         {"(?:a|b|ab)*c on abab...", "(?:a|b|ab)*c", [](std::size_t n) { return repeated("ab", n); },
          nullptr},
+        {"(?i)(a*)\\1[x]", "(?i)(a*)\\1[x](?# )", as, nullptr},
+        {"(a*)\\1[x]", "(a*)\\1[x](?# )", as, nullptr},
+        {"(.+)\\1+[x]", "(.+)\\1+[x](?# )", as, nullptr},
+        {"a|(?:(?:(?:b?)*){180}){180}", "a|(?:(?:(?:b?)*){180}){180}(?# )", as, all_replaced},
+        {"1 kB of nested loops around (?:a?){990}", nested_empty_loops(), as, nullptr},
+        {"[a ] -> $'", "[a ](?# )", [](std::size_t n) { return repeated("a ", n); }, nullptr, "$'"},
+        {"[a ] -> 1000 x $&", "[a ](?# )", [](std::size_t n) { return repeated("a ", n); }, nullptr,
+         many_whole_matches()},
+        {"()(?:a|a)*\\1b: cheap steps only", "()(?:a|a)*\\1b", as, nullptr},
     };
     return keys;
 }
@@ -357,34 +388,21 @@ std::string bounded_name(const Bounded_key& key, std::size_t length) {
 struct Bounded_outcome {
     double seconds = 0;
     long peak_kb = 0;
-    std::string outcome;  // "result", "right", "WRONG" or "budget: ..."
+    std::string outcome;  // "result", "right", "WRONG", "budget: ..." or "compile: ..."
 };
 
-// The child's side: one key on one line, timed; prints seconds, peak RSS and the outcome.
-int run_bounded_key(int argc, char** argv) {
-    if (argc != 4) return 2;
-    const Bounded_key& key = bounded_keys().at(std::stoul(argv[2]));
-    const std::size_t length = std::stoul(argv[3]);
-    std::string line = key.line(length);
-    std::string outcome = "result";
-    const auto start = std::chrono::steady_clock::now();
-    try {
-        rx::replaceAll(rx::Regex(key.key), line, "z");
-        if (key.right) outcome = key.right(line, length) ? "right" : "WRONG";
-    } catch (const rx::BudgetExceeded& error) {
-        outcome = std::string("budget: ") + error.what();
-    }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const auto peak = own_peak_rss_kb();
-    std::printf("%.6f %ld %s\n", seconds, peak.value_or(0), outcome.c_str());
-    return 0;
+// Seconds per step of a run stopped by the step budget, whose report names the steps; none for
+// any other outcome.
+std::optional<double> seconds_per_step(const Bounded_outcome& result) {
+    const std::string marker = "needs more than ";
+    const auto at = result.outcome.find(marker);
+    if (result.outcome.rfind("budget: ", 0) != 0 || at == std::string::npos) return std::nullopt;
+    const std::string rest = result.outcome.substr(at + marker.size());
+    if (rest.find(" steps") == std::string::npos) return std::nullopt;
+    return result.seconds / std::stod(rest);
 }
 
-// Runs one key in a fresh process, so that its peak resident set is its own.
-std::optional<Bounded_outcome> bounded_outcome(std::size_t index, std::size_t length) {
-    const auto report =
-        output_of_self({bounded_key_flag, std::to_string(index), std::to_string(length)});
+std::optional<Bounded_outcome> parse_outcome(const std::optional<std::string>& report) {
     if (!report) return std::nullopt;
     Bounded_outcome result;
     char outcome[512] = "";
@@ -396,10 +414,92 @@ std::optional<Bounded_outcome> bounded_outcome(std::size_t index, std::size_t le
     return result;
 }
 
+// The child's side: one key on one line, timed; prints seconds, peak RSS and the outcome.
+int run_bounded_key(int argc, char** argv) {
+    if (argc != 4) return 2;
+    const Bounded_key& key = bounded_keys().at(std::stoul(argv[2]));
+    const std::size_t length = std::stoul(argv[3]);
+    std::string line = key.line(length);
+    std::string outcome = "result";
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        rx::replaceAllFormat(rx::Regex(key.key), line, key.format);
+        if (key.right) outcome = key.right(line, length) ? "right" : "WRONG";
+    } catch (const rx::BudgetExceeded& error) {
+        outcome = std::string("budget: ") + error.what();
+    } catch (const rx::CompileError& error) {
+        outcome = "compile: " + error.reason();
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto peak = own_peak_rss_kb();
+    std::printf("%.6f %ld %s\n", seconds, peak.value_or(0), outcome.c_str());
+    return 0;
+}
+
+// Runs one key in a fresh process, so that its peak resident set is its own.
+std::optional<Bounded_outcome> bounded_outcome(std::size_t index, std::size_t length) {
+    return parse_outcome(
+        output_of_self({bounded_key_flag, std::to_string(index), std::to_string(length)}));
+}
+
+// A word entry of the word pass on one line, run the way a translation runs it.
+struct Bounded_word {
+    std::string label;
+    std::string word;
+    std::string translation;
+    std::function<std::string()> line;
+    std::function<bool(const std::string&)> right;  // the result must be this, when given
+};
+
+const std::vector<Bounded_word>& bounded_words() {
+    static const std::vector<Bounded_word> words = {
+        {"word pass: Sun = Вс on 4 MB of \"Sun \"", "Sun", "Вс",
+         [] { return repeated("Sun ", 4'000'000); },
+         [](const std::string& result) { return result == repeated("Вс ", 5'000'000); }},
+        {"word pass: a = aa on 30 words \"a\"", "a", "aa", [] { return repeated("a ", 60); },
+         nullptr},
+    };
+    return words;
+}
+
+const std::string bounded_word_flag = "--bounded-word";
+
+// The child's side: one word entry on one line, timed.
+int run_bounded_word(int argc, char** argv) {
+    if (argc != 3) return 2;
+    const Bounded_word& word = bounded_words().at(std::stoul(argv[2]));
+    const Словарь words = {{word.word, word.translation}};
+    const rx::Regex separators(Фиксированные_шаблоны::Текст_разделителей_слов);
+    Перевод_слов pass(words, separators);
+    std::string line = word.line();
+    std::string outcome = "result";
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        pass.Перевести_слова(line);
+        if (word.right) outcome = word.right(line) ? "right" : "WRONG";
+    } catch (const Слишком_дорогой_ключ& error) {
+        outcome = std::string("budget: ") + error.what();
+        outcome.resize(outcome.find('\n'));
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto peak = own_peak_rss_kb();
+    std::printf("%.6f %ld %s\n", seconds, peak.value_or(0), outcome.c_str());
+    return 0;
+}
+
+std::optional<Bounded_outcome> bounded_word_outcome(std::size_t index) {
+    return parse_outcome(output_of_self({bounded_word_flag, std::to_string(index)}));
+}
+
 struct Bounded_summary {
     std::optional<double> slowest_seconds;
     std::optional<double> largest_peak_mb;
     std::optional<double> lookbehind_1mb_seconds;  // only when its output is right
+    std::optional<double> step_cost_ratio;         // costliest step / cheapest step
+    std::optional<double> sun_seconds;             // word pass, right output
+    std::optional<double> doubling_seconds;        // word pass, budget report
     bool all_right = true;
 };
 
@@ -414,7 +514,10 @@ Bounded_summary print_bounded_keys() {
         with_commas(rx::kDefaultWorkBudget.steps).c_str(),
         with_commas(rx::kDefaultWorkBudget.stepsPerByte).c_str(),
         with_commas(rx::kDefaultWorkBudget.memoryBytes >> 20).c_str());
-    std::printf("  %-58s %9s %9s  %s\n", "key and line", "seconds", "peak MB", "outcome");
+    std::printf("  %-58s %9s %9s %8s  %s\n", "key and line", "seconds", "peak MB", "ns/step",
+                "outcome");
+    std::optional<double> cheapest;
+    std::optional<double> costliest;
     for (std::size_t index = 0; index < bounded_keys().size(); ++index) {
         const Bounded_key& key = bounded_keys()[index];
         for (std::size_t length : bounded_line_lengths) {
@@ -431,9 +534,36 @@ Bounded_summary print_bounded_keys() {
             if (key.key == "(?<=^.*)y" && length == 1'000'000 && result->outcome == "right") {
                 summary.lookbehind_1mb_seconds = result->seconds;
             }
-            std::printf("  %-58s %9.3f %9.1f  %s\n", bounded_name(key, length).c_str(),
-                        result->seconds, peak_mb, result->outcome.c_str());
+            const auto per_step = seconds_per_step(*result);
+            char per_step_text[32] = "";
+            if (per_step) {
+                std::snprintf(per_step_text, sizeof per_step_text, "%.1f", *per_step * 1e9);
+                cheapest = std::min(cheapest.value_or(*per_step), *per_step);
+                costliest = std::max(costliest.value_or(*per_step), *per_step);
+            }
+            std::printf("  %-58s %9.3f %9.1f %8s  %s\n", bounded_name(key, length).c_str(),
+                        result->seconds, peak_mb, per_step_text, result->outcome.c_str());
         }
+    }
+    if (cheapest && costliest) summary.step_cost_ratio = *costliest / *cheapest;
+    for (std::size_t index = 0; index < bounded_words().size(); ++index) {
+        const Bounded_word& word = bounded_words()[index];
+        const auto result = bounded_word_outcome(index);
+        if (!result) {
+            all_measured = false;
+            std::printf("  %-58s failed to run\n", word.label.c_str());
+            continue;
+        }
+        const double peak_mb = result->peak_kb / 1024.0;
+        slowest = std::max(slowest, result->seconds);
+        largest = std::max(largest, peak_mb);
+        if (result->outcome == "WRONG") summary.all_right = false;
+        const bool expected =
+            word.right ? result->outcome == "right" : result->outcome.rfind("budget: ", 0) == 0;
+        if (expected)
+            (word.right ? summary.sun_seconds : summary.doubling_seconds) = result->seconds;
+        std::printf("  %-58s %9.3f %9.1f %8s  %s\n", word.label.c_str(), result->seconds, peak_mb,
+                    "", result->outcome.c_str());
     }
     if (all_measured && summary.all_right) {
         summary.slowest_seconds = slowest;
@@ -630,6 +760,12 @@ std::vector<Goal_row> bounded_goal_rows(const Bounded_summary& bounded) {
                 bounded_peak_mb_limit, "MB"),
         at_most("8. (?<=^.*)y over 1 MB of y, right output", bounded.lookbehind_1mb_seconds,
                 bounded_seconds_limit, "s"),
+        at_most("9. word pass, Sun = Вс on 4 MB, right output", bounded.sun_seconds,
+                bounded_seconds_limit, "s"),
+        at_most("9. word pass, a = aa on 30 words, budget report", bounded.doubling_seconds,
+                bounded_seconds_limit, "s"),
+        at_most("10. keys stopped by steps, costliest / cheapest step", bounded.step_cost_ratio,
+                20),
     };
 }
 
@@ -703,6 +839,7 @@ bool every_benchmark_chosen() {
 int main(int argc, char** argv) {
     if (argc > 1 && argv[1] == translate_once_flag) return translate_once(argc, argv);
     if (argc > 1 && argv[1] == bounded_key_flag) return run_bounded_key(argc, argv);
+    if (argc > 1 && argv[1] == bounded_word_flag) return run_bounded_word(argc, argv);
     if (argc > 1 && argv[1] == bounded_keys_only_flag) {
         const Workload work(own_folder() / "workload");
         work.generate();

@@ -511,13 +511,13 @@ class Matcher {
         return false;
     }
 
-    // Compares in blocks, charging a step for every 16 bytes compared, so that a long
-    // comparison costs in proportion to its length.
+    // Compares in blocks, charging a step for every 64 bytes compared (about the time of one
+    // instruction), so that a long comparison costs in proportion to its length.
     bool sameBytes(const char* a, const char* b, std::size_t length) {
         constexpr std::size_t kBlock = 256;
         for (std::size_t done = 0; done < length; done += kBlock) {
             const std::size_t block = std::min(kBlock, length - done);
-            spend(block / 16);
+            spend(block / 64);
             if (std::memcmp(a + done, b + done, block) != 0) return false;
         }
         return true;

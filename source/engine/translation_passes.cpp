@@ -117,9 +117,9 @@ bool Перевод_фраз::Применить(Фраза& фраза, const r
     } catch (const rx::FormatError& ошибка) {
         throw Ошибка_записи_словаря(Отчёт(фраза, ошибка.what()));
     } catch (const rx::BudgetExceeded& ошибка) {
-        throw Слишком_дорогой_ключ(Отчёт(
-            фраза, "the phrase key is too costly to match on this line (" +
-                       std::string(ошибка.what()) + ")"));
+        throw Слишком_дорогой_ключ(
+            Отчёт(фраза, "the phrase key is too costly to match on this line (" +
+                             std::string(ошибка.what()) + ")"));
     } catch (const std::bad_alloc&) {
         throw Слишком_дорогой_ключ(
             Отчёт(фраза, "not enough memory to match the phrase key on this line"));
@@ -241,9 +241,10 @@ bool Перевод_слов::Заменить(const Запись& слово, s
     const std::string_view значение = слово.second;
     const auto списать = [&](std::uint64_t работа) {
         if (работа > осталось) {
-            Отказ(слово, "the word is too costly to translate on this line (the word pass "
-                         "needs more than " +
-                             std::to_string(бюджет_строки_) + " steps)");
+            Отказ(слово,
+                  "the word is too costly to translate on this line (the word pass "
+                  "needs more than " +
+                      std::to_string(бюджет_строки_) + " steps)");
         }
         осталось -= работа;
     };

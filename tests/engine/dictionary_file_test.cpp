@@ -8,7 +8,6 @@
 
 #include "fixed_patterns.h"
 #include "test_files.h"
-
 #include "work_budget.h"
 
 namespace {
@@ -133,8 +132,9 @@ TEST_F(ЗагрузкаСловаря, НеудачнаяЗагрузкаНич�
         FAIL() << "no error";
     } catch (const std::runtime_error& ошибка) {
         EXPECT_EQ(std::string(ошибка.what()),
-                  длинный + ": line 2: the line is too costly to read (the search needs more "
-                            "than 1000 steps)");
+                  длинный +
+                      ": line 2: the line is too costly to read (the search needs more "
+                      "than 1000 steps)");
     }
     EXPECT_EQ(слова, (Словарь{{"one", "1"}}));
     EXPECT_EQ(фразы, (Словарь{{"x y", "z"}}));

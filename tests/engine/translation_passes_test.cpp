@@ -210,8 +210,8 @@ TEST(ПроходСлов, ДлиннаяСтрокаПовторовКакПр�
     std::stable_sort(куски.begin(), куски.end(),
                      [](const auto& а, const auto& б) { return а.size() > б.size(); });
     for (const std::string_view кусок : куски) {
-        rx::replaceAllPlain(прямо, кусок,
-                            [&](std::string_view найденное) { return Чудо_слов(найденное, слова); });
+        rx::replaceAllPlain(
+            прямо, кусок, [&](std::string_view найденное) { return Чудо_слов(найденное, слова); });
     }
     Перевод_слов перевод(слова, шаблоны.Шаблон_разделителей_слов);
     перевод.Перевести_слова(строка);

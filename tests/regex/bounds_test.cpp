@@ -196,6 +196,7 @@ struct CostlyCase {
 TEST(WorkBudget, ChargesAllTheWork) {
     const ScopedWorkBudget budget(20'000, rx::kMemoryCeiling);
     const std::string as(2000, 'a');
+    const std::string longer(4000, 'a');
     const std::string words = [] {
         std::string text;
         for (int i = 0; i < 1000; ++i) text += "a ";
@@ -203,15 +204,17 @@ TEST(WorkBudget, ChargesAllTheWork) {
     }();
     const std::vector<CostlyCase> cases = {
         // back references compare bytes, case-folded or not
-        {"^(a*)\\1[x]", "y", as, "the search needs more than 20000 steps"},
+        {"^(a*)\\1[x]", "y", longer, "the search needs more than 20000 steps"},
         {"^(?i)(a*)\\1[x]", "y", as, "the search needs more than 20000 steps"},
         // a long literal compared at every start
-        {"[a]" + std::string(999, 'a') + "x", "y", as, "the search needs more than 20000 steps"},
+        {"[a]" + std::string(999, 'a') + "x", "y", longer,
+         "the search needs more than 20000 steps"},
         // a memo of many states per position, cleared after every search
         {"a|(?:(?:(?:b?)*){180}){180}", "y", as, std::string(2000, 'y')},
         // the bytes that the replacement writes
         {"[a ]", "$'", words, "the replacement needs more than 20000 steps"},
-        {"[a ]", [] {
+        {"[a ]",
+         [] {
              std::string many;
              for (int i = 0; i < 1000; ++i) many += "$&";
              return many;
@@ -228,9 +231,8 @@ TEST(WorkBudget, ChargesAllTheWork) {
         } catch (const rx::BudgetExceeded& e) {
             outcome = e.what();
         }
-        EXPECT_TRUE(outcome == c.outcome)
-            << c.pattern.substr(0, 40) << " -> " << c.format.substr(0, 8) << ": "
-            << outcome.substr(0, 80);
+        EXPECT_TRUE(outcome == c.outcome) << c.pattern.substr(0, 40) << " -> "
+                                          << c.format.substr(0, 8) << ": " << outcome.substr(0, 80);
     }
 }
 

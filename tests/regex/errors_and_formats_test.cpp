@@ -116,8 +116,8 @@ TEST(CompileErrors, LimitsAndEdgesThatCompile) {
     EXPECT_NO_THROW(rx::Regex("(?:(?:a+){65535}){8}"));
     EXPECT_THROW(rx::Regex("(?:(?:a+){65535}){9}"), rx::CompileError);
     // Nested loops that can match the empty text around many choices compile quickly.
-    EXPECT_NO_THROW(rx::Regex(repeated("(?:", 195) + "(?:(?:a?){990}){100}" +
-                              repeated(")*", 195) + "[b]"));
+    EXPECT_NO_THROW(
+        rx::Regex(repeated("(?:", 195) + "(?:(?:a?){990}){100}" + repeated(")*", 195) + "[b]"));
     // Bodies that emit nothing are not copied again and again.
     EXPECT_NO_THROW(rx::Regex("(?:(?:(?:(?#)){65535}){65535}){65535}"));
     EXPECT_NO_THROW(rx::Regex(""));
