@@ -154,13 +154,15 @@ void Входной_файл::Закрыть() {
     if (const int номер = Закрыть_дескриптор(дескриптор_)) Ошибка_файла("close", имя_, номер);
 }
 
-// stat() follows the links, so a link to a device is written in place too.
+// stat() follows the links, so a link to a device is written in place too, and so is a link
+// whose text does not lead to the file it opens (a deleted file under /proc/self/fd).
 Выходной_файл::Выходной_файл(std::string имя) : имя_(std::move(имя)) {
     struct stat сведения = {};
     const bool есть = ::stat(имя_.c_str(), &сведения) == 0;
-    if (!есть || S_ISREG(сведения.st_mode)) {
-        цель_ = Конец_ссылок(имя_);
-        if (есть && ::faccessat(AT_FDCWD, цель_.c_str(), W_OK, AT_EACCESS) != 0) {
+    if (!есть || S_ISREG(сведения.st_mode)) цель_ = Конец_ссылок(имя_);
+    if (есть && !цель_.empty() && !Один_и_тот_же_файл(цель_, имя_)) цель_.clear();
+    if (!цель_.empty()) {
+        if (есть && ::faccessat(AT_FDCWD, имя_.c_str(), W_OK, AT_EACCESS) != 0) {
             Ошибка_файла("open for writing", имя_, errno);
         }
         const mode_t права = есть ? сведения.st_mode & 07777 : 0666 & ~Маска_создания();
