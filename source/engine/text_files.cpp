@@ -22,11 +22,16 @@ constexpr std::size_t Размер_буфера = 64 * 1024;
     throw std::runtime_error(Отчёт_об_ошибке_файла(действие, имя, номер));
 }
 
-int Открыть(const std::string& имя, int флаги, std::string_view действие) {
+int Открыть_или_минус_один(const std::string& имя, int флаги) {
     int дескриптор;
     do {
         дескриптор = ::open(имя.c_str(), флаги | O_CLOEXEC, 0666);
     } while (дескриптор < 0 && errno == EINTR);
+    return дескриптор;
+}
+
+int Открыть(const std::string& имя, int флаги, std::string_view действие) {
+    const int дескриптор = Открыть_или_минус_один(имя, флаги);
     if (дескриптор < 0) Ошибка_файла(действие, имя, errno);
     return дескриптор;
 }
@@ -36,6 +41,34 @@ int Закрыть_дескриптор(int& дескриптор) {
     const int итог = ::close(дескриптор);
     дескриптор = -1;
     return итог == 0 || errno == EINTR ? 0 : errno;
+}
+
+// Only a regular file or a character device is read. Opening a folder for reading succeeds
+// and only reading it fails, opening a named pipe waits for a writer, and a socket cannot be
+// opened at all: each is refused at once, so that nothing (an output file above all) is
+// touched after it. O_NONBLOCK lets the open of a pipe return; it is cleared for the reads.
+int Открыть_для_чтения(const std::string& имя) {
+    constexpr std::string_view Действие = "open for reading";
+    const auto не_файл = [&имя] { return std::runtime_error(имя + ": not a regular file"); };
+    struct stat сведения = {};
+    int дескриптор = Открыть_или_минус_один(имя, O_RDONLY | O_NONBLOCK);
+    if (дескриптор < 0) {
+        const int номер = errno;
+        if (номер == ENXIO && ::stat(имя.c_str(), &сведения) == 0 && S_ISSOCK(сведения.st_mode)) {
+            throw не_файл();
+        }
+        Ошибка_файла(Действие, имя, номер);
+    }
+    int номер = ::fstat(дескриптор, &сведения) == 0 ? 0 : errno;
+    if (номер == 0 && S_ISDIR(сведения.st_mode)) номер = EISDIR;
+    if (номер == 0 && (S_ISREG(сведения.st_mode) || S_ISCHR(сведения.st_mode))) {
+        const int флаги = ::fcntl(дескриптор, F_GETFL);
+        if (флаги >= 0 && ::fcntl(дескриптор, F_SETFL, флаги & ~O_NONBLOCK) == 0) return дескриптор;
+        номер = errno;
+    }
+    Закрыть_дескриптор(дескриптор);
+    if (номер != 0) Ошибка_файла(Действие, имя, номер);
+    throw не_файл();
 }
 
 // The name of the file that `имя` leads to through symbolic links, or `имя` itself when it is
@@ -93,15 +126,8 @@ std::string Отчёт_об_ошибке_файла(std::string_view дейст�
     return отчёт;
 }
 
-// Opening a folder for reading succeeds and only reading it fails; it is refused at once so
-// that nothing (an output file above all) is touched after it.
 Входной_файл::Входной_файл(std::string имя)
-    : имя_(std::move(имя)), дескриптор_(Открыть(имя_, O_RDONLY, "open for reading")) {
-    struct stat сведения = {};
-    if (::fstat(дескриптор_, &сведения) == 0 && S_ISDIR(сведения.st_mode)) {
-        Закрыть_дескриптор(дескриптор_);
-        Ошибка_файла("open for reading", имя_, EISDIR);
-    }
+    : имя_(std::move(имя)), дескриптор_(Открыть_для_чтения(имя_)) {
     буфер_.resize(Размер_буфера);
 }
 

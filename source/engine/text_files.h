@@ -10,7 +10,9 @@
 // A file opened by name for reading (mode "r"), read one line at a time.
 class Входной_файл {
   public:
-    // A folder is refused as a file that cannot be opened.
+    // Only a regular file or a character device is opened, without waiting: a folder is
+    // refused as a file that cannot be opened ("NAME: cannot open for reading: Is a
+    // directory"), a named pipe or a socket with "NAME: not a regular file".
     explicit Входной_файл(std::string имя);
     ~Входной_файл();
     Входной_файл(const Входной_файл&) = delete;

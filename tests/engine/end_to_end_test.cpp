@@ -2,6 +2,7 @@
 // Expected lines were worked out by hand from the rules, line by line.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -146,6 +147,26 @@ TEST_F(ЧерезДрайвер, ОшибкаИНеверныйВызов) {
 
     EXPECT_EQ(Запустить("translate a b c 1 1 1 1 2").код, 2);
     EXPECT_EQ(Запустить("collect a").код, 2);
+}
+
+// A named pipe without a writer, as the calendar, the dictionary or the words' input, is
+// refused at once instead of waiting for one (`timeout` ends the driver should it wait).
+TEST_F(ЧерезДрайвер, ИменованныйКаналОтвергается) {
+    const std::string канал = папка / "pipe";
+    ASSERT_EQ(::mkfifo(канал.c_str(), 0600), 0);
+    const std::string вход = папка / "in.txt";
+    const std::string словарь = папка / "dict.txt";
+    Записать_файл(вход, "text\n");
+    Записать_файл(словарь, "");
+    for (const std::string& аргументы :
+         {"translate '" + канал + "' '" + выход + "' '" + словарь + "' 0 0 0 0 0",
+          "translate '" + вход + "' '" + выход + "' '" + канал + "' 0 0 0 0 0",
+          "collect '" + канал + "' '" + выход + "'"}) {
+        const auto итог = Запустить_с_пределом("timeout 10 ", аргументы);
+        EXPECT_EQ(итог.код, 1) << аргументы;
+        EXPECT_EQ(итог.ошибки, канал + ": not a regular file\n");
+        EXPECT_FALSE(Есть_файл(выход));
+    }
 }
 
 // A line longer than the memory allows (an input without a line end, under a small limit of
