@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "test_files.h"
 
@@ -147,6 +149,25 @@ TEST_F(ЧерезДрайвер, ОшибкаИНеверныйВызов) {
 
     EXPECT_EQ(Запустить("translate a b c 1 1 1 1 2").код, 2);
     EXPECT_EQ(Запустить("collect a").код, 2);
+}
+
+// A refusal of the names prints its key like a done run but exits 3.
+TEST_F(ЧерезДрайвер, ОтказИмёнЭтоКод3) {
+    const std::string вход = папка / "in.txt";
+    Записать_файл(вход, "text\n");
+    for (const auto& [аргументы, ключ] : std::vector<std::pair<std::string, std::string>>{
+             {"translate '" + вход + "' '" + вход + "' '" + Малый_словарь + "' 0 0 0 0 0",
+              "Выходной_файл_совпадает_с_входным"},
+             {"translate '" + вход + "' '" + выход + "' '' 0 0 0 0 0", "Файл_словарь_не_выбран"},
+             {"collect '' '" + выход + "'", "Входной_файл_не_выбран"},
+         }) {
+        const auto итог = Запустить(аргументы);
+        EXPECT_EQ(итог.код, 3) << аргументы;
+        EXPECT_EQ(итог.вывод, ключ + "\n");
+        EXPECT_EQ(итог.ошибки, "");
+    }
+    EXPECT_EQ(Прочитать_файл(вход), "text\n");
+    EXPECT_FALSE(Есть_файл(выход));
 }
 
 // A named pipe without a writer, as the calendar, the dictionary or the words' input, is
