@@ -49,7 +49,7 @@ const rx::Regex& Перевод_фраз::Шаблон(Фраза& фраза) {
 bool Перевод_фраз::Применить(Фраза& фраза, const rx::Regex& шаблон, std::string& строка) {
     const auto отчёт = [&](std::string причина) {
         return причина.append("\nPhrase with error: `")
-            .append(фраза.ключ)
+            .append(rx::patternInReport(фраза.ключ))
             .append("`")
             .append(Место_в_словаре(фраза.ключ));
     };

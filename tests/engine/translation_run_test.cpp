@@ -14,6 +14,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 Опции_перевода Все_опции_выключены() {
     return {false, false, false, false, false};
 }
@@ -220,6 +222,12 @@ TEST_F(ПереводФайла, ОшибкаЗаписиНазываетСтр�
                   ": line 3"},
              {"x = y\n(a) b = $2\n",
               "invalid submatch number 2\nPhrase with error: `(a) b`\n" + словарь + ": line 2"},
+             // A NUL byte of a key is shown as \0, so that the report is not cut at it.
+             {"a\0b ( = 1\n"s,
+              "parenthesis not closed\nPattern with error: `a\\0b (` <--HERE-- ``\n" + словарь +
+                  ": line 1"},
+             {"(a) b|\0 = $2\n"s,
+              "invalid submatch number 2\nPhrase with error: `(a) b|\\0`\n" + словарь + ": line 1"},
          }) {
         Записать_файл(словарь, содержимое);
         try {
