@@ -191,11 +191,13 @@ void Входной_файл::Закрыть() {
         if (есть && ::faccessat(AT_FDCWD, имя_.c_str(), W_OK, AT_EACCESS) != 0) {
             Ошибка_файла("open for writing", имя_, errno);
         }
-        const mode_t права = есть ? сведения.st_mode & 07777 : 0666 & ~Маска_создания();
+        // Read, write and execute bits only: a set-user-ID bit does not pass to new content.
+        const mode_t права = есть ? сведения.st_mode & 0777 : 0666 & ~Маска_создания();
         дескриптор_ = Создать_временный(цель_, права, временный_);
     }
-    if (дескриптор_ < 0)
+    if (дескриптор_ < 0) {
         дескриптор_ = Открыть(имя_, O_WRONLY | O_CREAT | O_TRUNC, "open for writing");
+    }
     буфер_.reserve(Размер_буфера);
 }
 
