@@ -13,11 +13,24 @@ std::string errorReport(std::string_view reason, std::string_view pattern, std::
     offset = std::min(offset, pattern.size());
     std::string report(reason);
     report += "\nPattern with error: `";
-    report += pattern.substr(0, offset);
+    report += patternInReport(pattern.substr(0, offset));
     report += "` <--HERE-- `";
-    report += pattern.substr(offset);
+    report += patternInReport(pattern.substr(offset));
     report += "`";
     return report;
+}
+
+std::string patternInReport(std::string_view pattern) {
+    std::string shown;
+    shown.reserve(pattern.size());
+    for (const char byte : pattern) {
+        if (byte == '\0') {
+            shown += "\\0";
+        } else {
+            shown += byte;
+        }
+    }
+    return shown;
 }
 
 CompileError::CompileError(std::string reason, std::string pattern, std::size_t offset)

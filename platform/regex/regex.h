@@ -33,8 +33,12 @@ class CompileError : public std::runtime_error {
 };
 
 // "%s\nPattern with error: `%s` <--HERE-- `%s`": the reason, the pattern before the fault
-// and the rest of the pattern.
+// and the rest of the pattern, each part as patternInReport() shows it.
 std::string errorReport(std::string_view reason, std::string_view pattern, std::size_t offset);
+
+// A pattern as a report quotes it: a NUL byte as `\0`, so that a report read as a C string
+// (what()) is not cut at the byte.
+std::string patternInReport(std::string_view pattern);
 
 // A replacement format that cannot be expanded; what() is the message alone.
 class FormatError : public std::runtime_error {

@@ -1,11 +1,14 @@
 #include "text_files.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <new>
 #include <stdexcept>
 
@@ -19,11 +22,16 @@ constexpr std::size_t Размер_буфера = 64 * 1024;
     throw std::runtime_error(Отчёт_об_ошибке_файла(действие, имя, номер));
 }
 
-int Открыть(const std::string& имя, int флаги, std::string_view действие) {
+int Открыть_или_минус_один(const std::string& имя, int флаги) {
     int дескриптор;
     do {
         дескриптор = ::open(имя.c_str(), флаги | O_CLOEXEC, 0666);
     } while (дескриптор < 0 && errno == EINTR);
+    return дескриптор;
+}
+
+int Открыть(const std::string& имя, int флаги, std::string_view действие) {
+    const int дескриптор = Открыть_или_минус_один(имя, флаги);
     if (дескриптор < 0) Ошибка_файла(действие, имя, errno);
     return дескриптор;
 }
@@ -35,6 +43,81 @@ int Закрыть_дескриптор(int& дескриптор) {
     return итог == 0 || errno == EINTR ? 0 : errno;
 }
 
+// Only a regular file or a character device is read. Opening a folder for reading succeeds
+// and only reading it fails, opening a named pipe waits for a writer, and a socket cannot be
+// opened at all: each is refused at once, so that nothing (an output file above all) is
+// touched after it. O_NONBLOCK lets the open of a pipe return; it is cleared for the reads.
+int Открыть_для_чтения(const std::string& имя) {
+    constexpr std::string_view Действие = "open for reading";
+    const auto не_файл = [&имя] { return std::runtime_error(имя + ": not a regular file"); };
+    struct stat сведения = {};
+    int дескриптор = Открыть_или_минус_один(имя, O_RDONLY | O_NONBLOCK);
+    if (дескриптор < 0) {
+        const int номер = errno;
+        if (номер == ENXIO && ::stat(имя.c_str(), &сведения) == 0 && S_ISSOCK(сведения.st_mode)) {
+            throw не_файл();
+        }
+        Ошибка_файла(Действие, имя, номер);
+    }
+    int номер = ::fstat(дескриптор, &сведения) == 0 ? 0 : errno;
+    if (номер == 0 && S_ISDIR(сведения.st_mode)) номер = EISDIR;
+    if (номер == 0 && (S_ISREG(сведения.st_mode) || S_ISCHR(сведения.st_mode))) {
+        const int флаги = ::fcntl(дескриптор, F_GETFL);
+        if (флаги >= 0 && ::fcntl(дескриптор, F_SETFL, флаги & ~O_NONBLOCK) == 0) return дескриптор;
+        номер = errno;
+    }
+    Закрыть_дескриптор(дескриптор);
+    if (номер != 0) Ошибка_файла(Действие, имя, номер);
+    throw не_файл();
+}
+
+// The name of the file that `имя` leads to through symbolic links, or `имя` itself when it is
+// no link. A relative link is read from the link's folder. A loop is left to open() to report.
+std::string Конец_ссылок(std::string имя) {
+    constexpr int Наибольшее_число_ссылок = 40;  // as the kernel follows
+    for (int шаг = 0; шаг < Наибольшее_число_ссылок; ++шаг) {
+        std::string цель(PATH_MAX, '\0');
+        const ssize_t длина = ::readlink(имя.c_str(), цель.data(), цель.size());
+        if (длина <= 0) break;
+        цель.resize(static_cast<std::size_t>(длина));
+        const std::size_t черта = имя.rfind('/');
+        if (цель.front() != '/' && черта != std::string::npos) цель.insert(0, имя, 0, черта + 1);
+        имя = std::move(цель);
+    }
+    return имя;
+}
+
+// The permission bits open() takes away from a new file. /proc tells them without the race of
+// setting the mask to read it.
+mode_t Маска_создания() {
+    std::ifstream состояние("/proc/self/status");
+    for (std::string строка; std::getline(состояние, строка);) {
+        if (строка.starts_with("Umask:")) {
+            return static_cast<mode_t>(std::strtoul(строка.c_str() + 6, nullptr, 8));
+        }
+    }
+    const mode_t маска = ::umask(0);
+    ::umask(маска);
+    return маска;
+}
+
+// Creates ".NAME.XXXXXX" in the folder of `цель` with the permission bits `права`; returns its
+// descriptor and sets `имя`, or returns -1 when the folder takes no new file.
+int Создать_временный(const std::string& цель, mode_t права, std::string& имя) {
+    const std::size_t начало_имени = цель.rfind('/') + 1;  // 0 without a folder
+    constexpr std::size_t Длина_добавки = 8;               // the dot and ".XXXXXX"
+    имя = цель.substr(0, начало_имени) + "." + цель.substr(начало_имени, NAME_MAX - Длина_добавки) +
+          ".XXXXXX";
+    const int дескриптор = ::mkostemp(имя.data(), O_CLOEXEC);
+    if (дескриптор < 0) {
+        имя.clear();
+        return -1;
+    }
+    // mkstemp's 0600 stays where the folder's file system keeps no other bits.
+    (void)::fchmod(дескриптор, права);
+    return дескриптор;
+}
+
 }  // namespace
 
 std::string Отчёт_об_ошибке_файла(std::string_view действие, std::string_view имя, int номер) {
@@ -43,15 +126,8 @@ std::string Отчёт_об_ошибке_файла(std::string_view дейст�
     return отчёт;
 }
 
-// Opening a folder for reading succeeds and only reading it fails; it is refused at once so
-// that nothing (an output file above all) is touched after it.
 Входной_файл::Входной_файл(std::string имя)
-    : имя_(std::move(имя)), дескриптор_(Открыть(имя_, O_RDONLY, "open for reading")) {
-    struct stat сведения = {};
-    if (::fstat(дескриптор_, &сведения) == 0 && S_ISDIR(сведения.st_mode)) {
-        Закрыть_дескриптор(дескриптор_);
-        Ошибка_файла("open for reading", имя_, EISDIR);
-    }
+    : имя_(std::move(имя)), дескриптор_(Открыть_для_чтения(имя_)) {
     буфер_.resize(Размер_буфера);
 }
 
@@ -104,20 +180,44 @@ void Входной_файл::Закрыть() {
     if (const int номер = Закрыть_дескриптор(дескриптор_)) Ошибка_файла("close", имя_, номер);
 }
 
-Выходной_файл::Выходной_файл(std::string имя)
-    : имя_(std::move(имя)),
-      дескриптор_(Открыть(имя_, O_WRONLY | O_CREAT | O_TRUNC, "open for writing")) {
+// stat() follows the links, so a link to a device is written in place too, and so is a link
+// whose text does not lead to the file it opens (a deleted file under /proc/self/fd).
+Выходной_файл::Выходной_файл(std::string имя) : имя_(std::move(имя)) {
+    struct stat сведения = {};
+    const bool есть = ::stat(имя_.c_str(), &сведения) == 0;
+    if (!есть || S_ISREG(сведения.st_mode)) цель_ = Конец_ссылок(имя_);
+    if (есть && !цель_.empty() && !Один_и_тот_же_файл(цель_, имя_)) цель_.clear();
+    if (!цель_.empty()) {
+        if (есть && ::faccessat(AT_FDCWD, имя_.c_str(), W_OK, AT_EACCESS) != 0) {
+            Ошибка_файла("open for writing", имя_, errno);
+        }
+        // Read, write and execute bits only: a set-user-ID bit does not pass to new content.
+        const mode_t права = есть ? сведения.st_mode & 0777 : 0666 & ~Маска_создания();
+        дескриптор_ = Создать_временный(цель_, права, временный_);
+    }
+    if (дескриптор_ < 0) {
+        дескриптор_ = Открыть(имя_, O_WRONLY | O_CREAT | O_TRUNC, "open for writing");
+    }
     буфер_.reserve(Размер_буфера);
 }
 
 Выходной_файл::~Выходной_файл() {
     if (дескриптор_ < 0) return;
-    try {
-        Сбросить_буфер();
-    } catch (const std::exception&) {
-        // Already leaving after another error: the first report stands.
+    if (временный_.empty()) {
+        try {
+            Сбросить_буфер();
+        } catch (const std::exception&) {
+            // Already leaving after another error: the first report stands.
+        }
     }
     Закрыть_дескриптор(дескриптор_);
+    Убрать_временный();
+}
+
+void Выходной_файл::Убрать_временный() {
+    if (временный_.empty()) return;
+    ::unlink(временный_.c_str());
+    временный_.clear();
 }
 
 void Выходной_файл::Записать(std::string_view текст) {
@@ -154,15 +254,29 @@ void Выходной_файл::Записать_в_файл(const char* дан�
     }
 }
 
+// The temporary file reaches the disk before it replaces the old one, so that the name never
+// leads to a file cut short by a crash.
 void Выходной_файл::Закрыть() {
     if (дескриптор_ < 0) return;
     try {
         Сбросить_буфер();
+        if (!временный_.empty() && ::fsync(дескриптор_) != 0) Ошибка_файла("write", имя_, errno);
     } catch (...) {
         Закрыть_дескриптор(дескриптор_);
+        Убрать_временный();
         throw;
     }
-    if (const int номер = Закрыть_дескриптор(дескриптор_)) Ошибка_файла("close", имя_, номер);
+    if (const int номер = Закрыть_дескриптор(дескриптор_)) {
+        Убрать_временный();
+        Ошибка_файла("close", имя_, номер);
+    }
+    if (временный_.empty()) return;
+    if (::rename(временный_.c_str(), цель_.c_str()) != 0) {
+        const int номер = errno;
+        Убрать_временный();
+        Ошибка_файла("replace", имя_, номер);
+    }
+    временный_.clear();
 }
 
 bool Один_и_тот_же_файл(const std::string& первый, const std::string& второй) {

@@ -10,7 +10,9 @@
 // A file opened by name for reading (mode "r"), read one line at a time.
 class Входной_файл {
   public:
-    // A folder is refused as a file that cannot be opened.
+    // Only a regular file or a character device is opened, without waiting: a folder is
+    // refused as a file that cannot be opened ("NAME: cannot open for reading: Is a
+    // directory"), a named pipe or a socket with "NAME: not a regular file".
     explicit Входной_файл(std::string имя);
     ~Входной_файл();
     Входной_файл(const Входной_файл&) = delete;
@@ -40,9 +42,16 @@ class Входной_файл {
     std::size_t номер_строки_ = 0;
 };
 
-// A file opened by name for writing (mode "w": created, or emptied when it exists).
-// Writes are buffered; Закрыть() writes the rest and reports any failure. A file left
-// unclosed (on the way out after an error) writes what it holds and closes silently.
+// A file written by name. A regular file, or a name that does not exist yet, is written to a
+// temporary file beside it (".NAME.XXXXXX") that takes its place only when Закрыть() succeeds,
+// so a failed run leaves the old file as it was and creates no new one. The temporary file
+// gets the old file's permission bits (a new file those that open() would give it); a name
+// that is a symbolic link has the file it points to replaced and stays a link. A file that is
+// not writable is refused as open() refuses it. A device, or a file in a folder that takes no
+// new file, is written in place (created, or emptied when it exists). Writes are buffered;
+// Закрыть() writes the rest and reports any failure. A file left unclosed (on the way out
+// after an error) removes its temporary file, or in place writes what it holds and closes
+// silently.
 class Выходной_файл {
   public:
     explicit Выходной_файл(std::string имя);
@@ -55,10 +64,13 @@ class Выходной_файл {
     const std::string& Имя() const { return имя_; }
 
   private:
+    void Убрать_временный();
     void Сбросить_буфер();
     void Записать_в_файл(const char* данные, std::size_t длина);
 
     std::string имя_;
+    std::string цель_;       // the file the temporary file replaces
+    std::string временный_;  // empty when the file is written in place
     int дескриптор_ = -1;
     std::string буфер_;
 };

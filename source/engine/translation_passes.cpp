@@ -94,7 +94,7 @@ std::vector<std::string_view> Ключи_фраз(const Словарь& слов
 // The report about a phrase entry: the reason, the key and the entry's place.
 std::string Перевод_фраз::Отчёт(const Фраза& фраза, std::string причина) const {
     return причина.append("\nPhrase with error: `")
-        .append(Показ_ключа(фраза.ключ))
+        .append(rx::patternInReport(Показ_ключа(фраза.ключ)))
         .append("`")
         .append(места_.Место(фраза.ключ));
 }
@@ -266,6 +266,7 @@ bool Перевод_слов::Заменить(const Запись& слово, s
 }
 
 void Перевод_слов::Отказ(const Запись& слово, const std::string& причина) const {
-    throw Слишком_дорогой_ключ(причина + "\nWord with error: `" + Показ_ключа(слово.first) + "`" +
+    throw Слишком_дорогой_ключ(причина + "\nWord with error: `" +
+                               rx::patternInReport(Показ_ключа(слово.first)) + "`" +
                                места_.Место(слово.first));
 }

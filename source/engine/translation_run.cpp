@@ -85,9 +85,11 @@ std::string Выполнить_перевод(const std::string& входной_
             Отказ_по_именам(входной_файл, выходной_файл, файл_словаря, нужен_словарь)) {
         return отказ;
     }
+    // The input and the dictionary are read before the output is made, so that a file that
+    // cannot be read leaves nothing behind.
     Входной_файл вход(входной_файл);
-    const auto выход = std::make_shared<Выходной_файл>(выходной_файл);
     Заполняем_словарь(файл_словаря, словари, журнал);
+    const auto выход = std::make_shared<Выходной_файл>(выходной_файл);
     try {
         Перевод_строк перевод(опции, словари, файл_словаря, выход);
         if (журнал.i) журнал.i("Приступим, помолясь.");

@@ -2,10 +2,13 @@
 // Expected lines were worked out by hand from the rules, line by line.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "test_files.h"
 
@@ -146,6 +149,45 @@ TEST_F(ЧерезДрайвер, ОшибкаИНеверныйВызов) {
 
     EXPECT_EQ(Запустить("translate a b c 1 1 1 1 2").код, 2);
     EXPECT_EQ(Запустить("collect a").код, 2);
+}
+
+// A refusal of the names prints its key like a done run but exits 3.
+TEST_F(ЧерезДрайвер, ОтказИмёнЭтоКод3) {
+    const std::string вход = папка / "in.txt";
+    Записать_файл(вход, "text\n");
+    for (const auto& [аргументы, ключ] : std::vector<std::pair<std::string, std::string>>{
+             {"translate '" + вход + "' '" + вход + "' '" + Малый_словарь + "' 0 0 0 0 0",
+              "Выходной_файл_совпадает_с_входным"},
+             {"translate '" + вход + "' '" + выход + "' '' 0 0 0 0 0", "Файл_словарь_не_выбран"},
+             {"collect '' '" + выход + "'", "Входной_файл_не_выбран"},
+         }) {
+        const auto итог = Запустить(аргументы);
+        EXPECT_EQ(итог.код, 3) << аргументы;
+        EXPECT_EQ(итог.вывод, ключ + "\n");
+        EXPECT_EQ(итог.ошибки, "");
+    }
+    EXPECT_EQ(Прочитать_файл(вход), "text\n");
+    EXPECT_FALSE(Есть_файл(выход));
+}
+
+// A named pipe without a writer, as the calendar, the dictionary or the words' input, is
+// refused at once instead of waiting for one (`timeout` ends the driver should it wait).
+TEST_F(ЧерезДрайвер, ИменованныйКаналОтвергается) {
+    const std::string канал = папка / "pipe";
+    ASSERT_EQ(::mkfifo(канал.c_str(), 0600), 0);
+    const std::string вход = папка / "in.txt";
+    const std::string словарь = папка / "dict.txt";
+    Записать_файл(вход, "text\n");
+    Записать_файл(словарь, "");
+    for (const std::string& аргументы :
+         {"translate '" + канал + "' '" + выход + "' '" + словарь + "' 0 0 0 0 0",
+          "translate '" + вход + "' '" + выход + "' '" + канал + "' 0 0 0 0 0",
+          "collect '" + канал + "' '" + выход + "'"}) {
+        const auto итог = Запустить_с_пределом("timeout 10 ", аргументы);
+        EXPECT_EQ(итог.код, 1) << аргументы;
+        EXPECT_EQ(итог.ошибки, канал + ": not a regular file\n");
+        EXPECT_FALSE(Есть_файл(выход));
+    }
 }
 
 // A line longer than the memory allows (an input without a line end, under a small limit of

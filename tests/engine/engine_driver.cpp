@@ -1,7 +1,10 @@
 // Drives the engine from the command line for benchmarks and end-to-end tests:
 //   engine-driver translate INPUT OUTPUT DICTIONARY T S E F K
 //   engine-driver collect INPUT OUTPUT
-// Prints the outcome key and exits 0, or prints the error report on stderr and exits 1.
+// Prints the outcome key on stdout and exits 0 when the work is done ("ЗАДАНИЕ_ВЫПОЛНЕНО!",
+// "СЛОВАРЬ_ЗАПОЛНЕН!") or 3 when the file names are refused (such as
+// "Выходной_файл_совпадает_с_входным"); prints the error report on stderr and exits 1 on a
+// failure, and the usage on stderr with exit 2 on a wrong call.
 
 #include <iostream>
 #include <optional>
@@ -13,7 +16,9 @@
 
 namespace {
 
+constexpr int Код_ошибки = 1;
 constexpr int Код_неверного_вызова = 2;
+constexpr int Код_отказа = 3;
 
 std::optional<bool> Флаг(std::string_view текст) {
     if (текст == "0") return false;
@@ -38,7 +43,9 @@ int Неверный_вызов() {
     std::cerr << "usage: engine-driver translate INPUT OUTPUT DICTIONARY T S E F K\n"
                  "       engine-driver collect INPUT OUTPUT\n"
                  "T S E F K are 0 or 1: tab layout, drop service lines, drop empty days,\n"
-                 "drop the day line of fast-breaking-only days, drop the Ekadasi comment\n";
+                 "drop the day line of fast-breaking-only days, drop the Ekadasi comment\n"
+                 "Exit status: 0 done, 1 failed (report on stderr), 2 wrong call,\n"
+                 "3 refused (the outcome key on stdout names the reason)\n";
     return Код_неверного_вызова;
 }
 
@@ -64,9 +71,11 @@ int main(int число, char** аргументы) {
         const auto итог = Выполнить(число, аргументы);
         if (!итог) return Неверный_вызов();
         std::cout << *итог << '\n';
-        return 0;
+        const bool выполнено = *итог == Ключи_сообщений::Задание_выполнено ||
+                               *итог == Ключи_сообщений::Словарь_заполнен;
+        return выполнено ? 0 : Код_отказа;
     } catch (const std::exception& ошибка) {
         std::cerr << ошибка.what() << '\n';
-        return 1;
+        return Код_ошибки;
     }
 }

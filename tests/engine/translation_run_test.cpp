@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "dictionary_file.h"
 #include "engine.h"
@@ -8,6 +13,8 @@
 #include "work_budget.h"
 
 namespace {
+
+using namespace std::string_literals;
 
 Опции_перевода Все_опции_выключены() {
     return {false, false, false, false, false};
@@ -83,39 +90,117 @@ TEST_F(ПереводФайла, ВыходНеОткрывается) {
     Ожидать_ошибку({}, выход + ": cannot open for writing: No such file or directory");
 }
 
-TEST_F(ПереводФайла, СловарьНеОткрываетсяВыходПуст) {
-    Записать_файл(вход, "text\n");
-    Записать_файл(выход, "old\n");
-    Ожидать_ошибку({}, словарь);
-    EXPECT_EQ(Прочитать_файл(выход), "");
-    EXPECT_TRUE(имя.empty());
-}
-
-TEST_F(ПереводФайла, ПлохойКлючФразыПадаетДоЗаписи) {
-    Записать_файл(вход, День_1 + "  event\n");
+// Every line dropped by the service filter: the key is never reached.
+TEST_F(ПереводФайла, НедостижимыйПлохойКлючФразыНеМешает) {
     Записать_файл(словарь, "bad (key = x\n");
-    Ожидать_ошибку(Все_опции_выключены(), "\nPattern with error: `bad (key");
-    EXPECT_EQ(Прочитать_файл(выход), "");
-    // Every line dropped by the service filter: the key is never reached.
     Записать_файл(вход, "\nDATE\nab");
     Опции_перевода опции = Все_опции_выключены();
     опции.Удалять_служебные_строки = true;
     EXPECT_EQ(Перевести(опции), "ЗАДАНИЕ_ВЫПОЛНЕНО!");
 }
 
-TEST_F(ПереводФайла, ОшибкаПосредиВыходДержитЗаписанноеФильтром) {
+// A run that fails at any stage leaves the old output's bytes and permission bits as they were
+// and nothing new in its folder: neither an output nor a temporary file.
+TEST_F(ПереводФайла, НеудачныйПрогонНеТрогаетВыход) {
+    namespace fs = std::filesystem;
+    std::string много_строк;
+    for (int номер = 0; номер < 20000; ++номер)
+        много_строк += "  line " + std::to_string(номер) + "\n";
+    struct Случай {
+        std::string название;
+        std::string календарь;
+        std::optional<std::string> словарь;  // none: the file is missing
+        std::string отчёт;
+        std::string выход = {};             // another output than the folder's out.txt
+        fs::perms права = fs::perms(0640);  // of the old out.txt
+        bool папка_только_для_чтения = false;
+    };
+    const std::vector<Случай> случаи = {
+        {"missing dictionary", День_1, std::nullopt,
+         словарь + ": cannot open for reading: No such file or directory"},
+        {"phrase key that does not compile", День_1 + "  event\n", "bad (key = x\n",
+         "\nPattern with error: `bad (key"},
+        {"bad replacement format", День_1 + "  one\n" + День_2 + "  at 6 am\n",
+         "at (\\d+) am = $2\n", "invalid submatch number 2"},
+        {"invalid UTF-8 at a later line", День_1 + много_строк + День_2 + "\xC3\x28 bad\n", "",
+         вход + ": line 20003: invalid UTF-8"},
+        {"output not writable",
+         День_1,
+         "",
+         выход + ": cannot open for writing: Permission denied",
+         {},
+         fs::perms(0444)},
+        {"output folder not writable",
+         День_1,
+         "",
+         выход + ": cannot open for writing: Permission denied",
+         {},
+         fs::perms(0444),
+         true},
+        {"device full at the close", "short\n", "",
+         "/dev/full: cannot write: No space left on device", "/dev/full"},
+        {"device full while writing", много_строк, "",
+         "/dev/full: cannot write: No space left on device", "/dev/full"},
+    };
+    const bool под_root = ::geteuid() == 0;
     Опции_перевода опции = Все_опции_выключены();
     опции.Удалять_пустые_дни = true;
-    Записать_файл(словарь, "");
-    Записать_файл(вход, День_1 + "  one\n" + День_2 + "  two\n" + "\xC3\x28 bad\n");
-    Ожидать_ошибку(опции, вход + ": line 5: invalid UTF-8");
-    EXPECT_EQ(Прочитать_файл(выход), День_1 + "  one\n");
+    for (const Случай& случай : случаи) {
+        SCOPED_TRACE(случай.название);
+        // Permissions do not hold back root.
+        if (под_root && случай.права == fs::perms(0444)) continue;
+        fs::remove(словарь);
+        if (случай.словарь) Записать_файл(словарь, *случай.словарь);
+        Записать_файл(вход, случай.календарь);
+        fs::remove(выход);
+        Записать_файл(выход, "old\n");
+        fs::permissions(выход, случай.права);
+        const auto имена = папка.Имена();
+        if (случай.папка_только_для_чтения) fs::permissions(папка / "", fs::perms(0555));
+        const std::string выход_прогона = случай.выход.empty() ? выход : случай.выход;
+        try {
+            Выполнить_перевод(вход, выход_прогона, словарь, опции, {слова, фразы, имя, строки});
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& ошибка) {
+            EXPECT_NE(std::string(ошибка.what()).find(случай.отчёт), std::string::npos)
+                << ошибка.what();
+        }
+        fs::permissions(папка / "", fs::perms(0755));
+        EXPECT_EQ(Прочитать_файл(выход), "old\n");
+        EXPECT_EQ(Права(выход), случай.права);
+        EXPECT_EQ(папка.Имена(), имена);
+        имя.clear();
+    }
+    for (const auto& запись : fs::directory_iterator("/dev")) {
+        EXPECT_FALSE(запись.path().filename().string().starts_with(".full.")) << запись.path();
+    }
+}
 
-    словарь = папка / "dict2.txt";
-    Записать_файл(словарь, "at (\\d+) am = $2\n");
-    Записать_файл(вход, День_1 + "  one\n" + День_2 + "  at 6 am\n");
-    Ожидать_ошибку(опции, "invalid submatch number 2");
-    EXPECT_EQ(Прочитать_файл(выход), День_1 + "  one\n");
+// Through a symbolic link the file it points to is replaced and the link stays a link: an
+// existing file keeps its permission bits, a new one gets those open() would give it.
+TEST_F(ПереводФайла, ВыходЧерезСсылкуЗаменяетЦель) {
+    namespace fs = std::filesystem;
+    Записать_файл(словарь, "Alpha = Альфа\n");
+    Записать_файл(вход, "Alpha\n");
+    const std::string цель = папка / "target.txt";
+    fs::create_symlink("target.txt", выход);
+    Записать_файл(цель, "old\n");
+    fs::permissions(цель, fs::perms(0604));
+    EXPECT_EQ(Перевести(Все_опции_выключены()), "ЗАДАНИЕ_ВЫПОЛНЕНО!");
+    EXPECT_TRUE(fs::is_symlink(выход));
+    EXPECT_EQ(fs::read_symlink(выход), "target.txt");
+    EXPECT_EQ(Прочитать_файл(цель), "Альфа\n");
+    EXPECT_EQ(Права(цель), fs::perms(0604));
+
+    fs::remove(цель);
+    const mode_t маска = ::umask(027);
+    EXPECT_EQ(Перевести(Все_опции_выключены()), "ЗАДАНИЕ_ВЫПОЛНЕНО!");
+    ::umask(маска);
+    EXPECT_TRUE(fs::is_symlink(выход));
+    EXPECT_EQ(Прочитать_файл(цель), "Альфа\n");
+    EXPECT_EQ(Права(цель), fs::perms(0640));
+    EXPECT_EQ(папка.Имена(),
+              (std::vector<std::string>{"dict.txt", "in.txt", "out.txt", "target.txt"}));
 }
 
 // A folder as the input is refused when it is opened, before the output is touched.
@@ -137,6 +222,12 @@ TEST_F(ПереводФайла, ОшибкаЗаписиНазываетСтр�
                   ": line 3"},
              {"x = y\n(a) b = $2\n",
               "invalid submatch number 2\nPhrase with error: `(a) b`\n" + словарь + ": line 2"},
+             // A NUL byte of a key is shown as \0, so that the report is not cut at it.
+             {"a\0b ( = 1\n"s,
+              "parenthesis not closed\nPattern with error: `a\\0b (` <--HERE-- ``\n" + словарь +
+                  ": line 1"},
+             {"(a) b|\0 = $2\n"s,
+              "invalid submatch number 2\nPhrase with error: `(a) b|\\0`\n" + словарь + ": line 1"},
          }) {
         Записать_файл(словарь, содержимое);
         try {
@@ -169,19 +260,8 @@ TEST_F(ПереводФайла, ДорогойКлючОстанавливае�
                                      "Phrase with error: `( ?a+)+\\1$`\n" +
                                      словарь + ": line 2");
     }
-    EXPECT_EQ(Прочитать_файл(выход), "short\n");
+    EXPECT_FALSE(Есть_файл(выход));
     EXPECT_TRUE(имя.empty());
-}
-
-TEST_F(ПереводФайла, ОшибкаЗаписиИЗакрытия) {
-    Записать_файл(словарь, "");
-    выход = "/dev/full";
-    Записать_файл(вход, "short\n");
-    Ожидать_ошибку({}, "/dev/full: cannot write: No space left on device");
-    std::string длинный;
-    for (int номер = 0; номер < 20000; ++номер) длинный += "line " + std::to_string(номер) + "\n";
-    Записать_файл(вход, длинный);
-    Ожидать_ошибку(Все_опции_выключены(), "/dev/full: cannot write: No space left on device");
 }
 
 TEST_F(ПереводФайла, БезОпцийИСловаряКопияБайтВБайт) {

@@ -85,7 +85,9 @@ TEST_F(СборСлов, ОшибкиИСостояниеФайлов) {
     }
     EXPECT_EQ(Прочитать_файл(выход), "old\n");
 
+    // A failure after the output was made leaves the old output and no temporary file.
     Записать_файл(вход, "fine words\nbad \xC3\x28 word\n");
+    const auto имена = папка.Имена();
     try {
         Выполнить_сбор_слов(вход, выход);
         FAIL() << "no error";
@@ -93,7 +95,8 @@ TEST_F(СборСлов, ОшибкиИСостояниеФайлов) {
         EXPECT_NE(std::string(ошибка.what()).find(вход + ": line 2: invalid UTF-8"),
                   std::string::npos);
     }
-    EXPECT_EQ(Прочитать_файл(выход), "");
+    EXPECT_EQ(Прочитать_файл(выход), "old\n");
+    EXPECT_EQ(папка.Имена(), имена);
 
     Записать_файл(вход, "fine words\n");
     EXPECT_THROW(Выполнить_сбор_слов(вход, "/dev/full"), std::runtime_error);

@@ -142,6 +142,22 @@ TEST(CompileErrors, ReportSplitsThePatternAtTheFault) {
     }
 }
 
+// A NUL byte is shown as \0 on both sides of the fault, so what() is not cut at it; the pattern
+// itself keeps the byte.
+TEST(CompileErrors, ReportShowsNulBytes) {
+    using namespace std::string_literals;
+    EXPECT_EQ(rx::errorReport("reason", "a\0b(\0"s, 3),
+              "reason\nPattern with error: `a\\0b` <--HERE-- `(\\0`");
+    try {
+        rx::Regex re("a\0b ("s);
+        FAIL();
+    } catch (const rx::CompileError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "parenthesis not closed\nPattern with error: `a\\0b (` <--HERE-- ``");
+        EXPECT_EQ(e.pattern(), "a\0b ("s);
+    }
+}
+
 struct FormatCase {
     std::string format;
     std::string output;  // expected expansion, or the exact message when `error`

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 // A fresh folder under the system's temporary folder, named after the running test and removed
 // with the object.
@@ -29,6 +31,17 @@ class Папка_теста {
 
     std::string operator/(const std::string& имя) const { return (путь_ / имя).string(); }
 
+    // The names in the folder, sorted: a test compares them before and after a run to see that
+    // nothing was left behind.
+    std::vector<std::string> Имена() const {
+        std::vector<std::string> имена;
+        for (const auto& запись : std::filesystem::directory_iterator(путь_)) {
+            имена.push_back(запись.path().filename().string());
+        }
+        std::sort(имена.begin(), имена.end());
+        return имена;
+    }
+
   private:
     std::filesystem::path путь_;
 };
@@ -45,4 +58,8 @@ inline std::string Прочитать_файл(const std::string& имя) {
 
 inline bool Есть_файл(const std::string& имя) {
     return std::filesystem::exists(имя);
+}
+
+inline std::filesystem::perms Права(const std::string& имя) {
+    return std::filesystem::status(имя).permissions();
 }
