@@ -438,7 +438,32 @@ class Compiler {
         --lookDepth_;
         emit({Op::LookEnd});
         prog_.looks[index].next = pc();
-        prog_.looks[index].forwardScan = node.behind && scansForward(prog_.looks[index]);
+        LookInfo& added = prog_.looks[index];
+        added.forwardScan = node.behind && scansForward(added);
+        if (node.behind && !node.negated && !added.forwardScan &&
+            body.kind == NodeKind::Alternation) {
+            added.branches = branchesOf(body, added.body);
+        }
+    }
+
+    // The branches of an alternation emitted at `at`: each but the last is entered through the
+    // split before it, whose second way leads to the next split or to the last branch.
+    std::vector<LookBranch> branchesOf(const Node& alternation, std::int32_t at) const {
+        std::vector<LookBranch> branches;
+        for (const auto& child : alternation.children) {
+            LookBranch branch;
+            const Width w = widthOf(*child);
+            branch.minWidth = w.min;
+            branch.maxWidth = w.max;
+            branch.start = at;
+            if (branches.size() + 1 < alternation.children.size()) {
+                const Inst& split = prog_.insts[static_cast<std::size_t>(at)];
+                branch.start = split.x;
+                at = split.y;
+            }
+            branches.push_back(branch);
+        }
+        return branches;
     }
 
     bool scansForward(const LookInfo& look) const {
