@@ -533,8 +533,10 @@ class Matcher {
     }
 
     // Lookbehind of any length: the body must match from some earlier position up to `pos`
-    // exactly. The starts are tried from the nearest, within the body's width bounds, or, for
-    // a body with branches of their own, within each branch's bounds before the next branch.
+    // exactly. The starts are tried from the nearest, within the body's width bounds; when the
+    // branches are listed, within each branch's own bounds, a branch only after the one before
+    // it failed at all its starts. Every run must end at `pos`, so a state that failed in one
+    // run fails in the others, and the memo serves them all.
     bool lookBehind(const LookInfo& look, std::size_t pos) {
         if (look.branches.empty()) {
             return lookBehindFrom(look.body, look.minWidth, look.maxWidth, pos);
@@ -545,8 +547,9 @@ class Matcher {
         return false;
     }
 
-    // Runs the code at `pc` up to the body's end at `pos` from the starts `minWidth` to
-    // `maxWidth` code points back, the nearest first.
+    // Runs the code at `pc` (the body or one of its branches) up to the body's end at `pos`,
+    // from the starts `minWidth` to `maxWidth` code points back, the nearest first. The walk to
+    // the nearest start is charged, as it is taken again for every branch.
     bool lookBehindFrom(std::int32_t pc, int minWidth, int maxWidth, std::size_t pos) {
         std::size_t start = pos;
         int distance = 0;
