@@ -215,6 +215,7 @@ class Compiler {
     std::size_t setBytes_ = 0;
     std::size_t stringBytes_ = 0;
     std::size_t chainBytes_ = 0;
+    std::size_t branchBytes_ = 0;
 
     int pc() const { return static_cast<int>(prog_.insts.size()); }
 
@@ -228,7 +229,7 @@ class Compiler {
     // change which patterns are too large.
     std::size_t compiledBytes() const {
         return (prog_.insts.size() + fusedAway_) * sizeof(Inst) + setBytes_ + stringBytes_ +
-               chainBytes_ + static_cast<std::size_t>(prog_.memoCount) / 8 +
+               chainBytes_ + branchBytes_ + static_cast<std::size_t>(prog_.memoCount) / 8 +
                prog_.looks.size() * sizeof(LookInfo) + prog_.stars.size() * sizeof(StarLoop) +
                static_cast<std::size_t>(prog_.registerCount) * sizeof(std::size_t);
     }
@@ -492,7 +493,33 @@ class Compiler {
         --lookDepth_;
         emit({Op::LookEnd});
         prog_.looks[index].next = pc();
-        prog_.looks[index].forwardScan = node.behind && scansForward(prog_.looks[index]);
+        LookInfo& added = prog_.looks[index];
+        added.forwardScan = node.behind && scansForward(added);
+        if (node.behind && !node.negated && !added.forwardScan &&
+            body.kind == NodeKind::Alternation) {
+            added.branches = branchesOf(body, added.body);
+            branchBytes_ += added.branches.size() * sizeof(LookBranch);
+        }
+    }
+
+    // The branches of an alternation emitted at `at`: each but the last is entered through the
+    // split before it, whose second way leads to the next split or to the last branch.
+    std::vector<LookBranch> branchesOf(const Node& alternation, std::int32_t at) {
+        std::vector<LookBranch> branches;
+        for (const auto& child : alternation.children) {
+            LookBranch branch;
+            const Width w = widthOf(*child, widths_);
+            branch.minWidth = w.min;
+            branch.maxWidth = w.max;
+            branch.start = at;
+            if (branches.size() + 1 < alternation.children.size()) {
+                const Inst& split = prog_.insts[static_cast<std::size_t>(at)];
+                branch.start = split.x;
+                at = split.y;
+            }
+            branches.push_back(branch);
+        }
+        return branches;
     }
 
     bool scansForward(const LookInfo& look) const {

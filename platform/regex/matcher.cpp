@@ -618,22 +618,35 @@ class Matcher {
     }
 
     // Lookbehind of any length: the body must match from some earlier position up to `pos`
-    // exactly; the starts are tried from the nearest, within the body's width bounds.
+    // exactly. The starts are tried from the nearest, within the body's width bounds; when the
+    // branches are listed, within each branch's own bounds, a branch only after the one before
+    // it failed at all its starts. Every run must end at `pos`, so a state that failed in one
+    // run fails in the others, and the memo serves them all.
     bool lookBehind(const LookInfo& look, std::size_t pos) {
+        if (look.branches.empty()) {
+            return lookBehindFrom(look.body, look.minWidth, look.maxWidth, pos);
+        }
+        for (const LookBranch& branch : look.branches) {
+            if (lookBehindFrom(branch.start, branch.minWidth, branch.maxWidth, pos)) return true;
+        }
+        return false;
+    }
+
+    // Runs the code at `pc` (the body or one of its branches) up to the body's end at `pos`,
+    // from the starts `minWidth` to `maxWidth` code points back, the nearest first. The walk to
+    // the nearest start is charged, as it is taken again for every branch.
+    bool lookBehindFrom(std::int32_t pc, int minWidth, int maxWidth, std::size_t pos) {
         std::size_t start = pos;
         int distance = 0;
-        for (; distance < look.minWidth; ++distance) {
-            if (start == 0) {
-                spend(static_cast<std::size_t>(distance));
-                return false;
-            }
+        for (; distance < minWidth; ++distance) {
+            if (start == 0) break;
             start = previousBoundary(start);
         }
         spend(static_cast<std::size_t>(distance));
+        if (distance < minWidth) return false;
         for (;;) {
-            if (run(look.body, start, pos)) return true;
-            if (start == 0 || (look.maxWidth != kUnbounded && distance >= look.maxWidth))
-                return false;
+            if (run(pc, start, pos)) return true;
+            if (start == 0 || (maxWidth != kUnbounded && distance >= maxWidth)) return false;
             start = previousBoundary(start);
             ++distance;
         }

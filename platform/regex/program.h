@@ -45,6 +45,14 @@ struct Inst {
     std::int32_t loops = 0;
 };
 
+// A top-level branch of a lookbehind's body: its code ends with a jump to the body's end,
+// except the last branch's, which falls through to it.
+struct LookBranch {
+    std::int32_t start = 0;  // first instruction
+    int minWidth = 0;        // in code points
+    int maxWidth = 0;        // kUnbounded when unbounded
+};
+
 struct LookInfo {
     std::int32_t body = 0;  // first instruction of the body
     std::int32_t next = 0;  // where matching goes on after a successful assertion
@@ -56,6 +64,11 @@ struct LookInfo {
     // its body, and no group that a positive assertion would keep): found by one forward pass
     // over the text that serves every position.
     bool forwardScan = false;
+    // A positive lookbehind that the forward pass does not serve, whose body is an
+    // alternation: its branches from the left. Each is tried at all its starts before the
+    // next, so that the groups are those of the first branch that matches, as a backtracking
+    // reading of the text behind would keep them. Else empty.
+    std::vector<LookBranch> branches;
 };
 
 // The first code points of every match, one per position from the start, as far as they are

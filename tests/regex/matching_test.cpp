@@ -285,6 +285,39 @@ TEST(Matching, LongLinesDoNotExhaustTheStack) {
     EXPECT_EQ(m[0].begin, 1u << 20);
 }
 
+// A lookbehind tries its top-level branches from the left, each at all its starts (the nearest
+// first) before the next, so the groups are those of the first branch that matches even when
+// a later branch would match nearer.
+TEST(Matching, LookbehindBranchesFromTheLeft) {
+    struct Case {
+        std::string pattern;
+        std::string text;
+        std::size_t from;
+        std::vector<std::pair<std::size_t, std::size_t>> groups;  // {npos, npos}: unset
+    };
+    constexpr std::size_t u = rx::npos;
+    const std::vector<Case> cases = {
+        {R"((?<=(a)|)\1)", "aa", 0, {{1, 2}, {0, 1}}},
+        {"(?<=(ab)|(b))x", "abx", 0, {{2, 3}, {0, 2}, {u, u}}},
+        {"(?<=(.)|)", "9", 1, {{1, 1}, {0, 1}}},
+        {"(?<=(ab)|(b))x", "cbx", 0, {{2, 3}, {u, u}, {1, 2}}},  // the last branch
+        {"(?<=(abc)|(bc)|(c))x", "zbcx", 0, {{3, 4}, {u, u}, {1, 3}, {u, u}}},
+        {"(?<=(ab)||(b))x", "bx", 0, {{1, 2}, {u, u}, {u, u}}},    // an empty branch between
+        {"(?<=(a+b)|(b))x", "aabx", 0, {{3, 4}, {1, 3}, {u, u}}},  // a branch's nearest start
+        {"(?<=(a)|b(?<=(a)b|(b)))x", "abx", 0, {{2, 3}, {u, u}, {0, 1}, {u, u}}},
+        {R"((?:(?<=(a)|)\1)+y)", "aaay", 0, {{1, 4}, {1, 2}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("pattern «" + c.pattern + "» on «" + c.text + "»");
+        rx::Match m;
+        std::vector<std::pair<std::size_t, std::size_t>> groups;  // empty: no match
+        if (rx::Regex(c.pattern).search(c.text, m, c.from)) {
+            for (std::size_t g = 0; g < m.size(); ++g) groups.emplace_back(m[g].begin, m[g].end);
+        }
+        EXPECT_EQ(groups, c.groups);
+    }
+}
+
 // An iteration that matches the empty text ends the loop; matching goes on after it, and
 // backtracking can still return into that iteration.
 TEST(Matching, EmptyIterationsEndTheLoop) {

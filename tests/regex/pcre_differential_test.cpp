@@ -15,6 +15,13 @@
 
 namespace {
 
+const std::vector<std::string> kLiterals = {"a",   "b",   "A", "ж", " ", "-",
+                                            "\\n", "\\.", "1", "K", "s"};
+const std::vector<std::string> kClasses = {".",     "\\d",    "\\w",  "\\s",   "\\W",    "\\S",
+                                           "\\D",   "[ab]",   "[^a]", "[a-c]", "[\\w-]", "[^\\s]",
+                                           "[а-я]", "[a\\d]", "[-.]", "[^k]",  "[j-l]",  "[^s-t]"};
+const std::vector<std::string> kAnchors = {"^", "$", "\\b", "\\B"};
+
 class PatternGenerator {
   public:
     explicit PatternGenerator(std::uint32_t seed) : rng_(seed) {}
@@ -32,6 +39,7 @@ class PatternGenerator {
         groups_ = 0;
         repetitions_ = 0;
         hasBackRef_ = false;
+        fromStartOnly_ = false;
         closed_.clear();
         std::string options;
         if (chance(0.15)) options += "(?i)";
@@ -40,6 +48,12 @@ class PatternGenerator {
         bool nullable = false;
         return options + alternation(0, nullable);
     }
+
+    // Searching from an offset, PCRE2 10.42 reads no text before the offset less its longest
+    // lookbehind, as if the text began there; a lookbehind nested in another one, or a "\b" or
+    // "\B" at a lookbehind's far end, looks further back. Such patterns are searched from the
+    // start only.
+    bool fromStartOnly() const { return fromStartOnly_; }
 
     // Characters whose classes and case partners are the same in Unicode 6.3 and in PCRE2's
     // newer tables, the Kelvin sign and the long s among them for (?i).
@@ -58,6 +72,7 @@ class PatternGenerator {
     int groups_ = 0;
     int repetitions_ = 0;
     bool hasBackRef_ = false;
+    bool fromStartOnly_ = false;
     std::vector<int> closed_;
 
     int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
@@ -102,22 +117,59 @@ class PatternGenerator {
         return a + sign + (chance(0.3) ? "?" : "");
     }
 
+    // PCRE2 takes a lookbehind only when each of its top-level branches has a fixed width;
+    // the widths of the branches differ, and their groups are open to later back references.
+    std::string lookbehind(int depth) {
+        std::string body = fixedWidth(depth);
+        for (int i = pick(0, 2); i > 0; --i) body += "|" + fixedWidth(depth);
+        return (chance(0.5) ? "(?<=" : "(?<!") + body + ")";
+    }
+
+    std::string fixedWidth(int depth) {
+        std::string out;
+        for (int i = pick(depth > 3 ? 1 : 0, 3); i > 0; --i) {
+            switch (pick(0, depth > 3 ? 2 : 5)) {
+                case 0:
+                    out += oneOf(kLiterals);
+                    break;
+                case 1:
+                    out += oneOf(kClasses);
+                    break;
+                case 2: {
+                    const std::string& anchor = oneOf(kAnchors);
+                    fromStartOnly_ = fromStartOnly_ || anchor == "\\b" || anchor == "\\B";
+                    out += anchor;
+                    break;
+                }
+                case 3:
+                    out += oneOf(kLiterals) + "{2}";
+                    break;
+                case 4: {
+                    int number = ++groups_;
+                    std::string body = fixedWidth(depth + 1);
+                    if (number <= 9) closed_.push_back(number);
+                    out += "(" + body + ")" + (chance(0.2) ? "{2}" : "");
+                    break;
+                }
+                default:
+                    fromStartOnly_ = true;
+                    out += lookbehind(depth + 1);
+                    break;
+            }
+        }
+        return out;
+    }
+
     std::string atom(int depth, bool& nullable, bool& repeatable) {
-        static const std::vector<std::string> literals = {"a",   "b",   "A", "ж", " ", "-",
-                                                          "\\n", "\\.", "1", "K", "s"};
-        static const std::vector<std::string> classes = {
-            ".",     "\\d",    "\\w",    "\\s",   "\\W",    "\\S",  "\\D",  "[ab]",  "[^a]",
-            "[a-c]", "[\\w-]", "[^\\s]", "[а-я]", "[a\\d]", "[-.]", "[^k]", "[j-l]", "[^s-t]"};
-        static const std::vector<std::string> anchors = {"^", "$", "\\b", "\\B"};
         int kind = pick(0, depth >= 3 ? 3 : 9);
         nullable = false;
         switch (kind) {
             case 0:
             case 1:
-                return oneOf(literals);
+                return oneOf(kLiterals);
             case 2:
             case 3:
-                return oneOf(classes);
+                return oneOf(kClasses);
             case 4:
             case 5: {
                 int number = ++groups_;
@@ -137,14 +189,11 @@ class PatternGenerator {
             case 8: {
                 repeatable = false;
                 nullable = true;
-                if (chance(0.5)) return oneOf(anchors);
-                std::string body;
-                for (int i = pick(1, 3); i > 0; --i)
-                    body += chance(0.5) ? oneOf(literals) : oneOf(classes);
-                return (chance(0.5) ? "(?<=" : "(?<!") + body + ")";
+                if (chance(0.5)) return oneOf(kAnchors);
+                return lookbehind(depth + 1);
             }
             default: {
-                if (closed_.empty()) return oneOf(literals);
+                if (closed_.empty()) return oneOf(kLiterals);
                 repeatable = false;
                 nullable = true;
                 hasBackRef_ = true;
@@ -226,7 +275,9 @@ TEST(PcreDifferential, GeneratedPatternsMatchLikePcre2) {
         }
         for (int t = 0; t < 25; ++t) {
             std::string text = gen.text();
-            std::size_t from = t % 3 == 0 ? codePointBoundaryAtOrAfter(text, text.size() / 2) : 0;
+            std::size_t from = t % 3 == 0 && !gen.fromStartOnly()
+                                   ? codePointBoundaryAtOrAfter(text, text.size() / 2)
+                                   : 0;
             std::optional<Groups> pcreGroups = pcreMatch(pcre, text, from, own->groupCount());
             if (!pcreGroups) continue;
             const Groups& expected = *pcreGroups;
