@@ -73,6 +73,19 @@ class Parser {
         throw CompileError(reason, std::string(pattern_), offset);
     }
 
+    // Set operations cost in proportion to the ranges they walk; their sum is bounded, so that
+    // no pattern takes long to compile however many sets and classes it joins.
+    static constexpr std::size_t kMaxSetWork = std::size_t{1} << 25;
+    std::size_t setWork_ = 0;
+
+    void chargeSetWork(std::size_t ranges) {
+        setWork_ += ranges;
+        if (setWork_ > kMaxSetWork) fail(kTooLarge, pos_);
+    }
+
+    // Closing over case also clears a table of the case orbits.
+    static constexpr std::size_t kCaseClosureWork = 16;
+
     void account(std::size_t bytes) {
         treeBytes_ += bytes;
         if (treeBytes_ > kCompileCeiling) fail(kTooLarge, pos_);
@@ -258,6 +271,7 @@ class Parser {
 
     // The index of the set in the tree, shared by every node that has the same set.
     int addSet(RangeSet set) {
+        chargeSetWork(set.ranges().size());
         std::size_t hash = set.ranges().size();
         for (const auto& [first, last] : set.ranges()) {
             hash = (hash * 31 + first) * 31 + last;
@@ -435,7 +449,10 @@ class Parser {
         RangeSet set = parseSetOperands(depth, first);
         if (atEnd()) fail("set not closed", pattern_.size());
         ++pos_;  // ']'
-        if (negated) set.complement();
+        if (negated) {
+            chargeSetWork(set.ranges().size());
+            set.complement();
+        }
         return set;
     }
 
@@ -456,7 +473,9 @@ class Parser {
         const SetOperator& op = kSetOperators[level];
         while (lookingAt(op.token)) {
             pos_ += op.token.size();
-            (left.*op.apply)(parseSetOperands(depth, first, level + 1));
+            const RangeSet right = parseSetOperands(depth, first, level + 1);
+            chargeSetWork(left.ranges().size() + right.ranges().size());
+            (left.*op.apply)(right);
         }
         return left;
     }
@@ -478,13 +497,16 @@ class Parser {
             first = false;
             if (c == '[') {
                 std::size_t nested = pos_++;
-                set.addAll(parseSet(nested, depth + 1));
+                const RangeSet inner = parseSet(nested, depth + 1);
+                chargeSetWork(set.ranges().size() + inner.ranges().size());
+                set.addAll(inner);
                 continue;
             }
             std::size_t itemStart = pos_;
             Escape item = c == '\\' ? parseEscape(true)
                                     : Escape{Escape::Character, nextChar(), nullptr, {}, 0};
             if (item.kind == Escape::Class) {
+                chargeSetWork(set.ranges().size() + item.set->ranges().size());
                 set.addAll(*item.set);
                 continue;
             }
@@ -494,12 +516,19 @@ class Parser {
                 ++pos_;
                 char32_t high = parseRangeEnd(itemStart);
                 if (high < low) fail("range out of order", itemStart);
+                chargeSetWork(set.ranges().size());
                 set.add(low, high);
             } else {
-                set.add(low);
+                if (!set.contains(low)) {
+                    chargeSetWork(set.ranges().size());
+                    set.add(low);
+                }
             }
         }
-        if (flags_.ignoreCase) charset::closeOverCase(set);
+        if (flags_.ignoreCase) {
+            chargeSetWork(set.ranges().size() + kCaseClosureWork);
+            charset::closeOverCase(set);
+        }
         return set;
     }
 

@@ -118,6 +118,9 @@ TEST(CompileErrors, LimitsAndEdgesThatCompile) {
     // Nested loops that can match the empty text around many choices compile quickly.
     EXPECT_NO_THROW(
         rx::Regex(repeated("(?:", 195) + "(?:(?:a?){990}){100}" + repeated(")*", 195) + "[b]"));
+    // Joining sets costs in proportion to their ranges, and that work is bounded too.
+    EXPECT_THROW(rx::Regex("(?i)[" + repeated("\\w\\d", 100000) + "]"), rx::CompileError);
+    EXPECT_NO_THROW(rx::Regex("[\\w" + std::string(500000, 'a') + "]"));
     // Bodies that emit nothing are not copied again and again.
     EXPECT_NO_THROW(rx::Regex("(?:(?:(?:(?#)){65535}){65535}){65535}"));
     EXPECT_NO_THROW(rx::Regex(""));
