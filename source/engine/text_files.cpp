@@ -71,6 +71,21 @@ int Открыть_для_чтения(const std::string& имя) {
     throw не_файл();
 }
 
+// Opens a file to be written in place. A named pipe without a reader is refused at once
+// instead of waiting for one (O_NONBLOCK, cleared for the writes).
+int Открыть_на_месте(const std::string& имя) {
+    const int дескриптор =
+        Открыть(имя, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK, "open for writing");
+    const int флаги = ::fcntl(дескриптор, F_GETFL);
+    if (флаги < 0 || ::fcntl(дескриптор, F_SETFL, флаги & ~O_NONBLOCK) != 0) {
+        int копия = дескриптор;
+        const int номер = errno;
+        Закрыть_дескриптор(копия);
+        Ошибка_файла("open for writing", имя, номер);
+    }
+    return дескриптор;
+}
+
 // The name of the file that `имя` leads to through symbolic links, or `имя` itself when it is
 // no link. A relative link is read from the link's folder. A loop is left to open() to report.
 std::string Конец_ссылок(std::string имя) {
@@ -195,9 +210,7 @@ void Входной_файл::Закрыть() {
         const mode_t права = есть ? сведения.st_mode & 0777 : 0666 & ~Маска_создания();
         дескриптор_ = Создать_временный(цель_, права, временный_);
     }
-    if (дескриптор_ < 0) {
-        дескриптор_ = Открыть(имя_, O_WRONLY | O_CREAT | O_TRUNC, "open for writing");
-    }
+    if (дескриптор_ < 0) дескриптор_ = Открыть_на_месте(имя_);
     буфер_.reserve(Размер_буфера);
 }
 

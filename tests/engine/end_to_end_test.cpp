@@ -188,6 +188,10 @@ TEST_F(ЧерезДрайвер, ИменованныйКаналОтверга�
         EXPECT_EQ(итог.ошибки, канал + ": not a regular file\n");
         EXPECT_FALSE(Есть_файл(выход));
     }
+    // A pipe as the output is written when something reads it, and refused when nothing does.
+    const auto итог = Запустить_с_пределом("timeout 10 ", "collect '" + вход + "' '" + канал + "'");
+    EXPECT_EQ(итог.код, 1);
+    EXPECT_EQ(итог.ошибки, канал + ": cannot open for writing: No such device or address\n");
 }
 
 // A line longer than the memory allows (an input without a line end, under a small limit of
