@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 #include <string>
 
 #include "utf8.h"
@@ -227,21 +226,19 @@ struct SearchSession::LookbehindScan {
 };
 
 void SearchSession::spend(std::uint64_t work, const char* what) {
-    if (stepsLeft < 0 || work > static_cast<std::uint64_t>(stepsLeft)) {
-        stepsLeft = -1;
-        throw BudgetExceeded(std::string("the ") + what + " needs more than " +
-                             std::to_string(steps) + " steps");
-    }
+    if (stepsLeft < 0 || work > static_cast<std::uint64_t>(stepsLeft)) exhausted(what);
     stepsLeft -= static_cast<std::int64_t>(work);
+}
+
+void SearchSession::exhausted(const char* what) {
+    stepsLeft = -1;
+    throw BudgetExceeded(std::string("the ") + what + " needs more than " + std::to_string(steps) +
+                         " steps");
 }
 
 SearchSession::SearchSession(std::size_t textLength) {
     const WorkBudget budget = workBudget();
-    constexpr auto kMost = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-    const std::uint64_t base = std::min(kMost, budget.steps);
-    const std::uint64_t perByte =
-        budget.stepsPerByte > kMost / (textLength + 1) ? kMost : budget.stepsPerByte * textLength;
-    steps = base + std::min(perByte, kMost - base);
+    steps = budgetSteps(textLength);
     stepsLeft = static_cast<std::int64_t>(steps);
     memoryLimit = budget.memoryBytes;
     stackLimit = budget.stackBytes;
@@ -352,10 +349,7 @@ class Matcher {
         prepared_ = true;
     }
 
-    [[noreturn]] void outOfSteps() const {
-        throw BudgetExceeded("the search needs more than " + std::to_string(session_.steps) +
-                             " steps");
-    }
+    [[noreturn]] void outOfSteps() const { session_.exhausted("search"); }
 
     void spend(std::size_t steps) {
         steps_ -= static_cast<std::int64_t>(steps);

@@ -26,6 +26,7 @@ class SearchSession {
     // Takes `work` steps from the budget; throws BudgetExceeded naming `what` (the search, the
     // replacement) when they are not left.
     void spend(std::uint64_t work, const char* what);
+    [[noreturn]] void exhausted(const char* what);
 
     std::uint64_t steps;  // the budget for this text
     std::int64_t stepsLeft;

@@ -164,7 +164,8 @@ void splitValidated(const Regex& re, std::string_view text, std::vector<std::str
 std::size_t findPlain(std::string_view text, std::string_view needle, std::size_t from) {
     if (from > text.size()) return npos;
     // glibc's memmem is linear in the haystack for every needle (the two-way algorithm).
-    const void* hit = ::memmem(text.data() + from, text.size() - from, needle.data(), needle.size());
+    const void* hit =
+        ::memmem(text.data() + from, text.size() - from, needle.data(), needle.size());
     return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) : npos;
 }
 

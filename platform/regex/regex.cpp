@@ -1,6 +1,7 @@
 #include "regex.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "matcher.h"
 #include "parser.h"
@@ -88,6 +89,15 @@ WorkBudget workBudget() {
 
 void setWorkBudget(WorkBudget budget) {
     currentBudget = budget;
+}
+
+std::uint64_t budgetSteps(std::size_t textLength) {
+    constexpr auto kMost = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    const std::uint64_t base = std::min(kMost, currentBudget.steps);
+    const std::uint64_t perByte = currentBudget.stepsPerByte > kMost / (textLength + 1)
+                                      ? kMost
+                                      : currentBudget.stepsPerByte * textLength;
+    return base + std::min(perByte, kMost - base);
 }
 
 const std::string& Regex::pattern() const {

@@ -76,6 +76,8 @@ inline constexpr std::size_t kCompileCeiling = std::size_t{64} << 20;
 // The budget of the operations on the calling thread; tests set a small one.
 WorkBudget workBudget();
 void setWorkBudget(WorkBudget budget);
+// The steps that this thread's budget gives the work over a text of `textLength` bytes.
+std::uint64_t budgetSteps(std::size_t textLength);
 
 // Text that is not valid UTF-8 where a pattern reads it.
 class Utf8Error : public std::runtime_error {

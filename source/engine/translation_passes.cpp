@@ -1,7 +1,6 @@
 #include "translation_passes.h"
 
 #include <algorithm>
-#include <limits>
 #include <new>
 #include <stdexcept>
 
@@ -46,16 +45,6 @@ std::string Отчёт_о_шаблоне(const rx::CompileError& ошибка) {
     показ.append(ключ.substr(начало, конец - начало));
     if (конец < ключ.size()) показ += "…";
     return rx::errorReport(ошибка.reason(), показ, место_в_показе);
-}
-
-// The budget of the work on one line of `длина` bytes, as the pattern facility sets it.
-std::uint64_t Бюджет_строки(std::size_t длина) {
-    const rx::WorkBudget бюджет = rx::workBudget();
-    constexpr std::uint64_t Больше_некуда = std::numeric_limits<std::uint64_t>::max();
-    const std::uint64_t на_байты = бюджет.stepsPerByte > Больше_некуда / (длина + 1)
-                                       ? Больше_некуда
-                                       : бюджет.stepsPerByte * длина;
-    return бюджет.steps + std::min(на_байты, Больше_некуда - бюджет.steps);
 }
 
 }  // namespace
@@ -208,7 +197,7 @@ std::string Чудо_слов(std::string_view найденное, const Ука�
 // unchanged again, and is skipped: so a line of one word repeated costs linear time.
 void Перевод_слов::Перевести_слова(std::string& строка) {
     if (указатель_слов_.empty()) return;
-    бюджет_строки_ = Бюджет_строки(строка.size());
+    бюджет_строки_ = rx::budgetSteps(строка.size());
     std::uint64_t осталось = бюджет_строки_;
     слова_строки_.clear();
     rx::splitValidated(шаблон_разделителей_, строка, куски_);
